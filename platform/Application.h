@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The application object: one per run, registered when constructed. It raises Open once when
+// started, Close when the program is about to end, and ends the program once, whoever asks.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    static Application* instance();
+
+    // Raises Open; the caller then runs the event loop with exec().
+    void start();
+    int exec();
+
+    bool autoQuit() const { return m_autoQuit; }
+    void setAutoQuit(bool on) { m_autoQuit = on; }
+
+    // Ends the event loop with the code; later requests are ignored.
+    void quit(int code);
+    // Ends the program after the delay unless it has ended already; a quit under way is not hurried
+    // by the last window closing.
+    void quitAfter(int milliseconds, int code);
+    bool isQuitting() const { return m_quitting || m_quitPending; }
+
+    // Raises the NewDocument event.
+    void newDocument();
+
+    virtual QString longVersion() const;
+
+    static FolderItem executableFile();
+    // The package's "Resources": the child of the executable's parent's parent.
+    static std::optional<FolderItem> resourcesFolder();
+    // Tests point the program at another package layout.
+    static void setExecutableFileForTesting(const QString& path);
+
+protected:
+    virtual void onOpen() {}
+    virtual void onClose() {}
+    virtual void onNewDocument() {}
+
+private:
+    void lastWindowClosed();
+
+    bool m_autoQuit = false;
+    bool m_quitting = false;
+    bool m_quitPending = false;
+    bool m_closeRaised = false;
+};

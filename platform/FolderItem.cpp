@@ -1,0 +1,73 @@
+#include "platform/FolderItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+FolderItem::FolderItem(const QString& absolutePath) : m_path(QDir::cleanPath(absolutePath)) {}
+
+QString FolderItem::name() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+bool FolderItem::exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+bool FolderItem::isFolder() const
+{
+    return QFileInfo(m_path).isDir();
+}
+
+FolderItem FolderItem::child(const QString& name) const
+{
+    return FolderItem(m_path + QLatin1Char('/') + name);
+}
+
+std::optional<FolderItem> FolderItem::parent() const
+{
+    if (m_path == QLatin1String("/"))
+        return std::nullopt;
+    return FolderItem(QFileInfo(m_path).path());
+}
+
+bool FolderItem::createAsFolder() const
+{
+    return QDir().mkpath(m_path);
+}
+
+bool FolderItem::createTextFile() const
+{
+    QFile file(m_path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+std::optional<FolderItem> getFolderItem(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return FolderItem(path);
+}
+
+namespace SpecialFolder {
+
+FolderItem applicationData()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return FolderItem(xdg);
+    return FolderItem(QDir::homePath() + QStringLiteral("/.local/share"));
+}
+
+FolderItem desktop()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        return FolderItem(path);
+    return FolderItem(QDir::homePath());
+}
+
+} // namespace SpecialFolder

@@ -1,0 +1,36 @@
+#include "tests/support/TestEnvironment.h"
+
+#include "platform/Application.h"
+
+#include <QDir>
+
+TestEnvironment::TestEnvironment()
+    : m_oldDataHome(qgetenv("XDG_DATA_HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
+{
+    QDir().mkpath(dataHome());
+    QDir().mkpath(configHome());
+    qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    Application::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    qputenv("XDG_DATA_HOME", m_oldDataHome);
+    qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+}
+
+QString TestEnvironment::dataHome() const
+{
+    return m_dir.path() + QStringLiteral("/data");
+}
+
+QString TestEnvironment::configHome() const
+{
+    return m_dir.path() + QStringLiteral("/config");
+}
+
+QString packageDir()
+{
+    return QStringLiteral(PACKAGE_DIR);
+}

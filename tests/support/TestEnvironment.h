@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away home for one test: XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder,
+// and the program finds its Resources in the built package.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    QString path() const { return m_dir.path(); }
+    QString dataHome() const;
+    QString configHome() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldDataHome;
+    QByteArray m_oldConfigHome;
+};
+
+// The folder of the built package ("<build>/Vellodrin").
+QString packageDir();

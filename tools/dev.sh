@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine: installs the packages the project needs,
+# configures and builds, then starts the program or runs every test.
+#   tools/dev.sh run     build and start Vellodrin
+#   tools/dev.sh test    build and run the whole test suite
+#   tools/dev.sh build   install packages, configure and build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=${BUILD_DIR:-build}
+PACKAGES=(cmake g++ make pkg-config clang-format
+          qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev
+          sqlcipher msmtp python3 python3-aiosmtpd zip unzip
+          xvfb xauth)
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build() {
+    install_packages
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    build
+    exec "$BUILD_DIR/Vellodrin/bin/vellodrin"
+    ;;
+test)
+    build
+    cd "$BUILD_DIR"
+    exec ctest --output-on-failure -j "$(nproc)" --timeout 600
+    ;;
+build)
+    build
+    ;;
+*)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac
