@@ -5,6 +5,11 @@
 #include <vector>
 
 namespace {
+bool isPackageExtension(const QString& suffix)
+{
+    return suffix == QLatin1String("rtfd");
+}
+
 std::vector<const FileType*>& registry()
 {
     static std::vector<const FileType*> types;
@@ -70,7 +75,10 @@ bool FileType::matches(const QString& path) const
     if (!info.exists())
         return false;
     const QString suffix = info.suffix().toLower();
-    return !suffix.isEmpty() && extensionList().contains(suffix);
+    if (suffix.isEmpty() || !extensionList().contains(suffix))
+        return false;
+    // Only package documents are folders here; a folder named "x.txt" is no text file.
+    return info.isDir() == isPackageExtension(suffix);
 }
 
 const FileType* FileType::lookup(const QString& name)

@@ -1,0 +1,11 @@
+#pragma once
+
+class FileType;
+
+// The kinds of document the program knows, registered once at start-up.
+namespace FileTypes {
+void _Initialize();
+FileType* ApplicationRtf();
+FileType* ApplicationText();
+FileType* ApplicationRtfd();
+} // namespace FileTypes

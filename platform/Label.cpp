@@ -1,0 +1,56 @@
+#include "platform/Label.h"
+
+#include <QMouseEvent>
+
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setTextColor(Qt::black);
+}
+
+void Label::setTextColor(const QColor& color)
+{
+    m_textColor = color;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, color);
+    setPalette(palette);
+}
+
+void Label::setUnderline(bool on)
+{
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+}
+
+void Label::setBold(bool on)
+{
+    QFont f = font();
+    f.setBold(on);
+    setFont(f);
+}
+
+void Label::setTextSize(int points)
+{
+    QFont f = font();
+    f.setPointSize(points);
+    setFont(f);
+}
+
+void Label::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    emit mouseEntered();
+}
+
+void Label::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    emit mouseExited();
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    emit mousePressed(int(event->position().x()), int(event->position().y()));
+}

@@ -1,0 +1,6 @@
+#include "platform/PopupMenu.h"
+
+PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::change);
+}

@@ -1,0 +1,367 @@
+#include "platform/Window.h"
+
+#include "platform/MenuDispatcher.h"
+#include "platform/MenuItem.h"
+#include "platform/Toolbar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<Window*>& allWindows()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+
+QPointer<Window>& lastActivated()
+{
+    static QPointer<Window> window;
+    return window;
+}
+
+void resetMenuItems(MenuItem* item, const Window* window)
+{
+    for (int i = 0; i < item->count(); ++i) {
+        MenuItem* child = item->item(i);
+        if (child->count() > 0) {
+            child->setEnabled(true);
+            resetMenuItems(child, window);
+        } else if (!child->isSeparator()) {
+            const QString name = child->name();
+            const bool handled = window->hasMenuHandler(name) || MenuDispatcher::hasApplicationHandler(name) ||
+                                 child->kind() == MenuItem::Kind::Quit;
+            child->setEnabled(child->autoEnable() && handled);
+        }
+    }
+}
+
+void addMenuItems(QMenu* menu, MenuItem* item, Window* window);
+
+QMenu* makeMenu(QWidget* parent, MenuItem* item, Window* window)
+{
+    auto* menu = new QMenu(item->text(), parent);
+    menu->menuAction()->setEnabled(item->enabled());
+    QObject::connect(item, &MenuItem::enabledChanged, menu->menuAction(), &QAction::setEnabled);
+    QObject::connect(menu, &QMenu::aboutToShow, window, &Window::updateMenus);
+    addMenuItems(menu, item, window);
+    return menu;
+}
+
+void addMenuItems(QMenu* menu, MenuItem* item, Window* window)
+{
+    for (int i = 0; i < item->count(); ++i) {
+        MenuItem* child = item->item(i);
+        if (child->count() > 0)
+            menu->addMenu(makeMenu(menu, child, window));
+        else if (child->isSeparator())
+            menu->addSeparator();
+        else
+            menu->addAction(child->action());
+    }
+}
+
+} // namespace
+
+Window::Window() : m_frame(new QMainWindow), m_content(new QWidget)
+{
+    allWindows().push_back(this);
+    m_frame->setCentralWidget(m_content);
+    m_frame->installEventFilter(this);
+    m_content->installEventFilter(this);
+}
+
+Window::~Window()
+{
+    std::erase(allWindows(), this);
+    delete m_toolbar;
+    delete m_frame;
+}
+
+QString Window::title() const
+{
+    return m_frame->windowTitle();
+}
+
+void Window::setTitle(const QString& title)
+{
+    m_frame->setWindowTitle(title);
+}
+
+QPoint Window::contentOffset() const
+{
+    if (QLayout* layout = m_frame->layout())
+        layout->activate();
+    return m_content->mapTo(m_frame, QPoint(0, 0));
+}
+
+void Window::setContentSize(int width, int height)
+{
+    const QPoint offset = contentOffset();
+    const QSize chrome = m_frame->size() - m_content->size();
+    Q_UNUSED(offset);
+    m_content->resize(width, height);
+    m_frame->resize(width + chrome.width(), height + chrome.height());
+    contentOffset();
+}
+
+void Window::setMinimumContentSize(int width, int height)
+{
+    m_content->setMinimumSize(width, height);
+}
+
+void Window::setMaximumContentSize(int width, int height)
+{
+    m_content->setMaximumSize(width, height);
+}
+
+void Window::setFrameButtons(bool closeBox, bool minimizeBox, bool maximizeBox)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    if (minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    m_frame->setWindowFlags(flags);
+}
+
+int Window::left() const
+{
+    return m_frame->geometry().x() + contentOffset().x();
+}
+
+int Window::top() const
+{
+    return m_frame->geometry().y() + contentOffset().y();
+}
+
+int Window::width() const
+{
+    return m_content->width();
+}
+
+int Window::height() const
+{
+    return m_content->height();
+}
+
+void Window::setLeft(int left)
+{
+    QRect geometry = m_frame->geometry();
+    geometry.moveLeft(left - contentOffset().x());
+    m_frame->setGeometry(geometry);
+}
+
+void Window::setTop(int top)
+{
+    QRect geometry = m_frame->geometry();
+    geometry.moveTop(top - contentOffset().y());
+    m_frame->setGeometry(geometry);
+}
+
+void Window::setHeight(int height)
+{
+    setContentSize(width(), height);
+}
+
+void Window::show()
+{
+    m_frame->show();
+    m_frame->raise();
+    m_frame->activateWindow();
+}
+
+void Window::hide()
+{
+    m_frame->hide();
+}
+
+bool Window::isVisible() const
+{
+    return m_frame->isVisible();
+}
+
+void Window::close()
+{
+    m_frame->close();
+}
+
+void Window::setMenuBar(MenuBar* bar)
+{
+    m_menuBar = bar;
+    buildMenuBar();
+}
+
+void Window::buildMenuBar()
+{
+    QMenuBar* menuBar = m_frame->menuBar();
+    menuBar->clear();
+    for (int i = 0; i < m_menuBar->count(); ++i)
+        menuBar->addMenu(makeMenu(menuBar, m_menuBar->item(i), this));
+}
+
+MenuItem* Window::menuItem(const QString& name) const
+{
+    return m_menuBar ? m_menuBar->lookup(name) : nullptr;
+}
+
+void Window::bindMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    m_menuHandlers[itemName] = std::move(handler);
+}
+
+bool Window::hasMenuHandler(const QString& itemName) const
+{
+    return m_menuHandlers.count(itemName) > 0;
+}
+
+bool Window::runMenuHandler(const QString& itemName)
+{
+    auto it = m_menuHandlers.find(itemName);
+    return it != m_menuHandlers.end() && it->second();
+}
+
+void Window::updateMenus()
+{
+    if (!m_menuBar)
+        return;
+    resetMenuItems(m_menuBar, this);
+    MenuDispatcher::enableEditItems(m_menuBar);
+    onEnableMenuItems();
+}
+
+void Window::setToolbar(Toolbar* toolbar)
+{
+    m_toolbar = toolbar;
+    m_frame->addToolBar(Qt::TopToolBarArea, toolbar->widget());
+    toolbar->setWindowWidth(width());
+}
+
+void Window::addControl(const QString& name, QObject* control)
+{
+    control->setObjectName(name);
+    m_controls[name] = control;
+    m_controlOrder.push_back(control);
+}
+
+QObject* Window::control(const QString& name) const
+{
+    auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void Window::place(QWidget* widget, int left, int top, int width, int height, int locks)
+{
+    QPoint origin;
+    if (QWidget* container = widget->parentWidget(); container && container != m_content)
+        origin = container->mapTo(m_content, QPoint(0, 0));
+    widget->setGeometry(left - origin.x(), top - origin.y(), width, height);
+    if (locks & (LockRight | LockBottom)) {
+        m_anchored.push_back({widget, locks, m_content->width() - (left + width),
+                              m_content->height() - (top + height), height});
+    }
+}
+
+void Window::relayoutAnchored()
+{
+    const int contentWidth = m_content->width();
+    const int contentHeight = m_content->height();
+    for (const Anchored& anchored : m_anchored) {
+        QWidget* widget = anchored.widget;
+        if (!widget)
+            continue;
+        QRect geometry = widget->geometry();
+        if (anchored.locks & LockBottom) {
+            if (anchored.locks & LockTop)
+                geometry.setBottom(contentHeight - anchored.bottomMargin - 1);
+            else
+                geometry.moveBottom(contentHeight - anchored.bottomMargin - 1);
+        }
+        if (anchored.locks & LockRight) {
+            if (anchored.locks & LockLeft)
+                geometry.setRight(contentWidth - anchored.rightMargin - 1);
+            else
+                geometry.moveRight(contentWidth - anchored.rightMargin - 1);
+        }
+        widget->setGeometry(geometry);
+    }
+}
+
+void Window::finishBuilding()
+{
+    for (QObject* control : m_controlOrder) {
+        if (control->metaObject()->indexOfSignal("opened()") >= 0)
+            QMetaObject::invokeMethod(control, "opened", Qt::DirectConnection);
+    }
+    onOpen();
+    if (m_laidOutVisible)
+        show();
+}
+
+Window* Window::frontmost()
+{
+    if (QWidget* active = QApplication::activeWindow()) {
+        for (Window* window : allWindows()) {
+            if (window->m_frame == active)
+                return window;
+        }
+    }
+    Window* last = lastActivated();
+    return last && last->isVisible() ? last : nullptr;
+}
+
+bool Window::onKeyDown(const QString&)
+{
+    return false;
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content) {
+        if (event->type() == QEvent::Resize) {
+            relayoutAnchored();
+            if (m_toolbar)
+                m_toolbar->setWindowWidth(width());
+            onResizing();
+            onResized();
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+        onMoved();
+        break;
+    case QEvent::WindowActivate:
+        lastActivated() = this;
+        updateMenus();
+        break;
+    case QEvent::KeyPress:
+        return onKeyDown(static_cast<QKeyEvent*>(event)->text());
+    case QEvent::Close: {
+        auto* close = static_cast<QCloseEvent*>(event);
+        if (m_closing || !onCloseRequest()) {
+            close->ignore();
+            return true;
+        }
+        m_closing = true;
+        onClose();
+        emit closed();
+        deleteLater();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
