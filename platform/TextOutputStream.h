@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+class FolderItem;
+
+// Writes a UTF-8 text file with "\n" line ends, all or nothing: the lines go to a temporary file
+// beside the target, and only close() puts it in the target's place. Until then, and whenever
+// writing fails, the target keeps its old content whole.
+class TextOutputStream {
+public:
+    // False when the file cannot be written at all (for example its folder is missing).
+    bool create(const FolderItem& file);
+    void writeLine(const QString& line);
+    // Replaces the target; false, with errorString(), when any write or the replacement failed.
+    bool close();
+    // Drops what was written; a stream destroyed without close() does the same.
+    void cancel();
+    QString errorString() const { return m_error; }
+
+private:
+    QSaveFile m_file;
+    QByteArray m_pending;
+    QString m_error;
+};
