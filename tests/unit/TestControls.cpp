@@ -1,0 +1,157 @@
+#include "platform/CheckBox.h"
+#include "platform/Graphics.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void listKeepsCellsBeyondItsColumns();
+    void lastIndexFollowsAddedRows();
+    void listIndexAndRemoval();
+    void sortsOnlyWithASortColumn();
+    void paintHookReceivesRowAndColumn();
+    void checkBoxRaisesActionOnEveryChange();
+    void pushRaisesActionWhileHiddenButNotDisabled();
+    void popupRaisesChangeFromCode();
+};
+
+void TestControls::listKeepsCellsBeyondItsColumns()
+{
+    ListBox list(1, nullptr);
+    list.addRow(QStringLiteral("a@example.com"));
+    list.setCell(list.lastIndex(), 1, QStringLiteral("Ann"));
+    list.setCell(list.lastIndex(), 2, QStringLiteral("Ann <a@example.com>"));
+    QCOMPARE(list.columnCount(), 1);
+    QCOMPARE(list.cell(0, 0), QStringLiteral("a@example.com"));
+    QCOMPARE(list.cell(0, 1), QStringLiteral("Ann"));
+    QCOMPARE(list.cell(0, 2), QStringLiteral("Ann <a@example.com>"));
+    QCOMPARE(list.cell(0, 7), QString());
+    QCOMPARE(list.cell(5, 0), QString());
+    list.setCell(5, 0, QStringLiteral("ignored"));
+    QCOMPARE(list.listCount(), 1);
+}
+
+void TestControls::lastIndexFollowsAddedRows()
+{
+    ListBox list(1, nullptr);
+    QCOMPARE(list.lastIndex(), -1);
+    for (const char* text : {"a", "b", "c"})
+        list.addRow(QLatin1String(text));
+    QCOMPARE(list.lastIndex(), 2);
+    list.removeRow(0);
+    QCOMPARE(list.lastIndex(), 1);
+    QCOMPARE(list.cell(list.lastIndex(), 0), QStringLiteral("c"));
+    list.removeRow(1);
+    QCOMPARE(list.lastIndex(), -1);
+    list.addRow(QStringLiteral("d"));
+    QCOMPARE(list.lastIndex(), 1);
+    list.deleteAllRows();
+    QCOMPARE(list.lastIndex(), -1);
+    QCOMPARE(list.listCount(), 0);
+}
+
+void TestControls::listIndexAndRemoval()
+{
+    ListBox list(1, nullptr);
+    QCOMPARE(list.listIndex(), -1);
+    for (const char* text : {"a", "b", "a", "b"})
+        list.addRow(QLatin1String(text));
+    list.setListIndex(1);
+    QCOMPARE(list.listIndex(), 1);
+    list.removeRow(list.listIndex());
+    QStringList rest;
+    for (int row = 0; row < list.listCount(); ++row)
+        rest << list.cell(row, 0);
+    QCOMPARE(rest, QStringList({"a", "a", "b"}));
+    list.setListIndex(-1);
+    QCOMPARE(list.listIndex(), -1);
+}
+
+void TestControls::sortsOnlyWithASortColumn()
+{
+    ListBox list(2, nullptr);
+    for (const char* text : {"c", "a", "b"})
+        list.addRow(QLatin1String(text));
+    list.setCell(0, 2, QStringLiteral("hidden c"));
+    QCOMPARE(list.sortedColumn(), -1);
+    list.sort();
+    QCOMPARE(list.cell(0, 0), QStringLiteral("c"));
+    list.setSortedColumn(0);
+    list.sort();
+    QCOMPARE(list.cell(0, 0), QStringLiteral("a"));
+    QCOMPARE(list.cell(2, 0), QStringLiteral("c"));
+    QCOMPARE(list.cell(2, 2), QStringLiteral("hidden c"));
+}
+
+void TestControls::paintHookReceivesRowAndColumn()
+{
+    ListBox list(1, nullptr);
+    list.addRow(QStringLiteral("a"));
+    list.addRow(QStringLiteral("b"));
+    list.resize(200, 100);
+    QList<QPair<int, int>> calls;
+    list.setCellBackgroundPaintHandler([&](Graphics& g, int row, int column) {
+        calls << qMakePair(row, column);
+        g.setForeColor(row % 2 ? Qt::white : QColor(0xF1, 0xF5, 0xFA));
+        g.fillRect(0, 0, g.width(), g.height());
+        return false;
+    });
+    QImage image(list.size(), QImage::Format_ARGB32);
+    list.render(&image);
+    QVERIFY(calls.contains(qMakePair(0, 0)));
+    QVERIFY(calls.contains(qMakePair(1, 0)));
+    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    QCOMPARE(image.pixelColor(list.viewport()->mapTo(&list, first.topLeft()) + QPoint(first.width() - 2, 1)),
+             QColor(0xF1, 0xF5, 0xFA));
+}
+
+void TestControls::checkBoxRaisesActionOnEveryChange()
+{
+    CheckBox box(QStringLiteral("Sound a chime"), nullptr);
+    QSignalSpy action(&box, &CheckBox::action);
+    box.setValue(false);
+    QCOMPARE(action.count(), 0);
+    box.setValue(true);
+    QCOMPARE(action.count(), 1);
+    box.setValue(true);
+    QCOMPARE(action.count(), 1);
+    box.click();
+    QCOMPARE(action.count(), 2);
+    QCOMPARE(box.value(), false);
+}
+
+void TestControls::pushRaisesActionWhileHiddenButNotDisabled()
+{
+    PushButton button(QStringLiteral("Preferences"), nullptr);
+    QSignalSpy action(&button, &PushButton::action);
+    button.hide();
+    button.move(5, -52);
+    button.push();
+    QCOMPARE(action.count(), 1);
+    button.setEnabled(false);
+    button.push();
+    QCOMPARE(action.count(), 1);
+}
+
+void TestControls::popupRaisesChangeFromCode()
+{
+    PopupMenu popup(nullptr);
+    QSignalSpy change(&popup, &PopupMenu::change);
+    popup.addRow(QStringLiteral("- Choose one -"));
+    popup.addRow(QStringLiteral("a@example.com"));
+    popup.setListIndex(1);
+    QCOMPARE(popup.listIndex(), 1);
+    QCOMPARE(popup.listCount(), 2);
+    QVERIFY(change.count() >= 2);
+    popup.deleteAllRows();
+    QCOMPARE(popup.listIndex(), -1);
+}
+
+QTEST_MAIN(TestControls)
+#include "TestControls.moc"
