@@ -1,0 +1,257 @@
+#include "platform/EmbeddedDatabase.h"
+
+#include "platform/DatabaseRecord.h"
+#include "platform/RecordSet.h"
+
+#include <QFile>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+QString quoteIdentifier(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (value.isNull()) {
+        return sqlite3_bind_null(statement, index);
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int index)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, index);
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, index));
+        return QByteArray(data, sqlite3_column_bytes(statement, index));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
+    }
+    }
+}
+
+} // namespace
+
+EmbeddedDatabase::~EmbeddedDatabase()
+{
+    close();
+}
+
+bool EmbeddedDatabase::connect()
+{
+    return open(SQLITE_OPEN_READWRITE);
+}
+
+bool EmbeddedDatabase::createDatabaseFile()
+{
+    const bool isNew = m_file && !m_file->exists();
+    if (!open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
+        return false;
+    }
+    // SQLite writes nothing before the first change, and an empty file would later open under any key.
+    if (isNew && sqlite3_exec(m_db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        takeError(m_db);
+        close();
+        QFile::remove(m_file->absolutePath());
+        return false;
+    }
+    return true;
+}
+
+void EmbeddedDatabase::close()
+{
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+void EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params)
+{
+    execute(sql, params, nullptr, nullptr);
+}
+
+std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const QVariantList& params)
+{
+    QStringList columnNames;
+    QList<QVariantList> rows;
+    if (!execute(sql, params, &columnNames, &rows)) {
+        return nullptr;
+    }
+    return std::make_unique<RecordSet>(std::move(columnNames), std::move(rows));
+}
+
+void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
+{
+    QStringList columns;
+    QStringList placeholders;
+    QVariantList values;
+    for (const auto& [name, value] : record.columns()) {
+        columns.append(quoteIdentifier(name));
+        placeholders.append(QStringLiteral("?"));
+        values.append(value);
+    }
+    // One pass of arg(), so a name holding "%2" is not substituted again.
+    sqlExecute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteIdentifier(table), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
+        values);
+}
+
+void EmbeddedDatabase::commit()
+{
+    endTransaction("COMMIT");
+}
+
+void EmbeddedDatabase::rollback()
+{
+    endTransaction("ROLLBACK");
+}
+
+bool EmbeddedDatabase::open(int flags)
+{
+    clearError();
+    close();
+    if (!m_file) {
+        setError(SQLITE_CANTOPEN);
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(m_file->absolutePath());
+    sqlite3* connection = nullptr;
+    int result = sqlite3_open_v2(path.constData(), &connection, flags, nullptr);
+    if (result == SQLITE_OK && !m_key.isEmpty()) {
+        const QByteArray key = m_key.toUtf8();
+        result = sqlite3_key(connection, key.constData(), int(key.size()));
+    }
+    if (result == SQLITE_OK) {
+        result = sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (result != SQLITE_OK) {
+        if (connection) {
+            takeError(connection);
+        } else {
+            setError(result);
+        }
+        sqlite3_close(connection);
+        return false;
+    }
+    m_db = connection;
+    return true;
+}
+
+bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
+                               QList<QVariantList>* rows)
+{
+    clearError();
+    if (!m_db) {
+        setError(SQLITE_MISUSE);
+        return false;
+    }
+    if (!m_autoCommit && sqlite3_get_autocommit(m_db) &&
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        takeError(m_db);
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK) {
+        takeError(m_db);
+        return false;
+    }
+    const Statement statement(prepared);
+    if (!statement) {
+        return true; // only white space or comments
+    }
+    if (params.size() != sqlite3_bind_parameter_count(prepared)) {
+        setError(SQLITE_RANGE);
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (bindValue(prepared, i + 1, params.at(i)) != SQLITE_OK) {
+            takeError(m_db);
+            return false;
+        }
+    }
+    const int columnCount = sqlite3_column_count(prepared);
+    if (columnNames) {
+        for (int i = 0; i < columnCount; ++i) {
+            columnNames->append(QString::fromUtf8(sqlite3_column_name(prepared, i)));
+        }
+    }
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(prepared)) == SQLITE_ROW) {
+        if (rows) {
+            QVariantList row;
+            row.reserve(columnCount);
+            for (int i = 0; i < columnCount; ++i) {
+                row.append(columnValue(prepared, i));
+            }
+            rows->append(row);
+        }
+    }
+    if (result != SQLITE_DONE) {
+        takeError(m_db);
+        return false;
+    }
+    return true;
+}
+
+void EmbeddedDatabase::endTransaction(const char* sql)
+{
+    clearError();
+    if (m_db && !sqlite3_get_autocommit(m_db) &&
+        sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        takeError(m_db);
+    }
+}
+
+void EmbeddedDatabase::clearError()
+{
+    m_errorCode = SQLITE_OK;
+    m_errorMessage.clear();
+}
+
+void EmbeddedDatabase::setError(int code)
+{
+    m_errorCode = code;
+    m_errorMessage = QString::fromUtf8(sqlite3_errstr(code));
+}
+
+void EmbeddedDatabase::takeError(sqlite3* connection)
+{
+    m_errorCode = sqlite3_errcode(connection);
+    m_errorMessage = QString::fromUtf8(sqlite3_errmsg(connection));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+class DatabaseRecord;
+class RecordSet;
+struct sqlite3;
+
+// A single-file SQL database, encrypted under a key (SQLCipher). Every operation first clears the last
+// error; a failure leaves the engine's own code and message in it. Values are always bound to `?`
+// placeholders, in order, and never become part of the SQL text.
+class EmbeddedDatabase {
+public:
+    EmbeddedDatabase() = default;
+    ~EmbeddedDatabase();
+    EmbeddedDatabase(const EmbeddedDatabase&) = delete;
+    EmbeddedDatabase& operator=(const EmbeddedDatabase&) = delete;
+
+    // Takes effect at the next connect() or createDatabaseFile(). An empty key means a plain file.
+    void setEncryptionKey(const QString& key) { m_key = key; }
+    void setDatabaseFile(const FolderItem& file) { m_file = file; }
+    std::optional<FolderItem> databaseFile() const { return m_file; }
+    // On: each statement commits by itself. Off: a statement run outside a transaction opens one, which
+    // lasts until commit() or rollback(); switching on does not end a transaction already open.
+    void setAutoCommit(bool on) { m_autoCommit = on; }
+    bool autoCommit() const { return m_autoCommit; }
+
+    // Opens the existing file and reads from it: the engine notices a wrong key or a damaged file only
+    // when it reads, and the caller must learn of it here rather than at the first query.
+    bool connect();
+    // Creates the file and leaves it open. A file that already exists is opened as connect() would.
+    bool createDatabaseFile();
+    // Leaves the last error as it is, for the caller to report; an open transaction is rolled back.
+    void close();
+
+    // Runs one statement.
+    void sqlExecute(const QString& sql, const QVariantList& params = {});
+    // Runs one statement and returns all its rows; nullptr on failure.
+    std::unique_ptr<RecordSet> sqlSelect(const QString& sql, const QVariantList& params = {});
+    void insertRecord(const QString& table, const DatabaseRecord& record);
+    // Both are no-ops when no transaction is open, as always under AutoCommit.
+    void commit();
+    void rollback();
+
+    bool error() const { return m_errorCode != 0; }
+    int errorCode() const { return m_errorCode; }
+    QString errorMessage() const { return m_errorMessage; }
+
+private:
+    bool open(int flags);
+    bool execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
+                 QList<QVariantList>* rows);
+    void endTransaction(const char* sql);
+    void clearError();
+    void setError(int code);
+    void takeError(sqlite3* connection);
+
+    sqlite3* m_db = nullptr;
+    QString m_key;
+    std::optional<FolderItem> m_file;
+    bool m_autoCommit = true;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+};
