@@ -1,5 +1,7 @@
 #include "platform/Toolbar.h"
 
+#include "platform/Picture.h"
+
 #include <QAction>
 #include <QSizePolicy>
 #include <QToolBar>
@@ -35,6 +37,8 @@ void ToolButton::setHelpTag(const QString& tag)
 void ToolButton::setIcon(std::shared_ptr<Picture> icon)
 {
     m_icon = std::move(icon);
+    if (m_action)
+        m_action->setIcon(m_icon ? QIcon(m_icon->pixmap()) : QIcon());
 }
 
 Toolbar::Toolbar() : m_widget(new QToolBar)
@@ -65,6 +69,7 @@ void Toolbar::append(std::unique_ptr<ToolButton> button)
     raw->m_action = m_widget->addAction(raw->caption());
     raw->m_action->setToolTip(raw->helpTag());
     raw->m_action->setEnabled(raw->enabled());
+    raw->setIcon(raw->icon());
     connect(raw->m_action, &QAction::triggered, this, [this, raw] { emit action(raw); });
 }
 

@@ -46,7 +46,8 @@ void TestFolderItem::roundTripsUnusualPaths()
 void TestFolderItem::childOfMissingEntry()
 {
     QTemporaryDir dir;
-    const FolderItem missing = FolderItem(dir.path()).child(QStringLiteral("nope")).child(QStringLiteral("deeper"));
+    const FolderItem missing =
+        FolderItem(dir.path()).child(QStringLiteral("nope")).child(QStringLiteral("deeper"));
     QVERIFY(!missing.exists());
     QCOMPARE(missing.name(), QStringLiteral("deeper"));
     QCOMPARE(missing.parent()->parent()->absolutePath(), FolderItem(dir.path()).absolutePath());

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/FolderItem.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Sound;
+
+// The application object: the support folder, the address database and the settings as read at
+// start-up.
+class App : public Application {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    std::optional<FolderItem> dFdr;
+    std::optional<FolderItem> dFdr2;
+    QString AppTitle;
+    QString MyText01;
+    QString MyText02;
+    QString MyText03;
+    QString MyText04;
+    QString MyText05;
+    std::optional<FolderItem> dFdr3;
+    std::unique_ptr<EmbeddedDatabase> myDB2;
+    QString MyText06;
+    std::shared_ptr<Sound> MySound1;
+    QString MyText07;
+    QString MyText08;
+    QString MyText09;
+    qint32 MyValue07 = 0;
+
+    void Event_Close();
+    void Event_Open();
+    void Event_NewDocument();
+    bool _FileNew_Action();
+    // Shows the database's last error; rolls back when asked.
+    virtual void DisplayDatabaseError2(bool rollback);
+
+    QString longVersion() const override;
+
+protected:
+    void onOpen() override { Event_Open(); }
+    void onClose() override { Event_Close(); }
+    void onNewDocument() override { Event_NewDocument(); }
+
+private:
+    void ReadSettings();
+    void CreateDatabaseFile2();
+};
+
+// The registered application object.
+App& App();
