@@ -32,8 +32,9 @@ void Label::setBold(bool on)
 
 void Label::setTextSize(int points)
 {
+    // Layout sizes count points of a 72 dpi screen, so one point is one pixel here.
     QFont f = font();
-    f.setPointSize(points);
+    f.setPixelSize(points);
     setFont(f);
 }
 

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+#include "platform/Window.h"
+
+#include <QList>
+#include <QPair>
+
+#include <optional>
+
+class Canvas;
+class CheckBox;
+class DragItem;
+class Graphics;
+class HttpClient;
+class Label;
+class ListBox;
+class PopupMenu;
+class PushButton;
+class QGroupBox;
+class RecordSet;
+class TextField;
+class Thread;
+class Timer;
+class ToolButton;
+class Toolbar1;
+
+// The main window: the source document, the sender, the subject, the stored and the send
+// recipient lists, the checklist and Send.
+class Window1 : public Window {
+    Q_OBJECT
+public:
+    // Controls, in creation order.
+    HttpClient* UpdateCheck = nullptr;
+    class Toolbar1* Toolbar1 = nullptr;
+    Label* StaticText1 = nullptr;
+    PushButton* PrefButton1 = nullptr;
+    TextField* WindowFieldA = nullptr;
+    Canvas* Canvas1 = nullptr;
+    TextField* SourceFieldA1 = nullptr;
+    Label* StaticTextA1 = nullptr;
+    PushButton* ShowButtonA1 = nullptr;
+    Timer* Timer1 = nullptr;
+    ListBox* Listbox1a = nullptr;
+    Label* StaticTextA2 = nullptr;
+    PopupMenu* PopupMenuA1 = nullptr;
+    ListBox* Listbox0a = nullptr;
+    Label* StaticTextA4 = nullptr;
+    ListBox* Listbox1b = nullptr;
+    PushButton* AddButtonA1 = nullptr;
+    PushButton* AddButtonA2 = nullptr;
+    Canvas* Canvas2 = nullptr;
+    PushButton* DelButtonA1 = nullptr;
+    PushButton* DelButtonA2 = nullptr;
+    PushButton* NewButtonA1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    Label* StaticText0a = nullptr;
+    Label* StaticText0b = nullptr;
+    Label* StaticText0d = nullptr;
+    Label* StaticText10a = nullptr;
+    Label* StaticText10b = nullptr;
+    Label* StaticText10d = nullptr;
+    Label* StaticText10c = nullptr;
+    Label* StaticText0c = nullptr;
+    Label* StaticText10e = nullptr;
+    Label* StaticText0e = nullptr;
+    Timer* Timer2 = nullptr;
+    PushButton* SendButtonA1 = nullptr;
+    Label* StaticTextA3 = nullptr;
+    TextField* SubFieldA1 = nullptr;
+    TextField* AddressFieldA1 = nullptr;
+    TextField* MailFieldA1 = nullptr;
+    ListBox* ListboxA1 = nullptr;
+    TextField* AddressFieldA2 = nullptr;
+    PushButton* LaunchButtonA1 = nullptr;
+    PushButton* OpenButtonA1 = nullptr;
+    CheckBox* CheckBoxA1 = nullptr;
+    Thread* ThreadQ1 = nullptr;
+    TextField* TopField1 = nullptr;
+    TextField* LeftField1 = nullptr;
+
+    // Copies the rows of a query result into a list, field k into cell k - 1.
+    virtual void PopulateListBox(ListBox* list, RecordSet* rs);
+
+    // Handlers wired to the controls' events.
+    void UpdateCheck_Error(int code);
+    void UpdateCheck_PageReceived(const QString& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
+                                  const QString& content);
+    void Toolbar1_Action(ToolButton* item);
+    bool StaticText1_MouseDown(int x, int y);
+    void StaticText1_MouseExit();
+    void StaticText1_MouseEnter();
+    void PrefButton1_Action();
+    void Canvas1_Open();
+    void Canvas1_DropObject(const DragItem& obj, int action);
+    void ShowButtonA1_Action();
+    void Timer1_Action();
+    void Listbox1a_Open();
+    bool Listbox1a_CellBackgroundPaint(Graphics& g, int row, int column);
+    void PopupMenuA1_Open();
+    void PopupMenuA1_Change();
+    bool Listbox1b_CellBackgroundPaint(Graphics& g, int row, int column);
+    void AddButtonA1_Action();
+    void AddButtonA2_Action();
+    void DelButtonA1_Action();
+    void DelButtonA2_Action();
+    void NewButtonA1_Action();
+    void Timer2_Action();
+    void SendButtonA1_Action();
+    bool SubFieldA1_MouseDown(const QPoint& globalPos);
+    void SubFieldA1_Open();
+    bool AddressFieldA2_MouseDown(const QPoint& globalPos);
+    void LaunchButtonA1_Action();
+    void OpenButtonA1_Action();
+    void CheckBoxA1_Action();
+    void ThreadQ1_Run();
+
+    // Window events and menu handlers.
+    void AddMenuHandlers();
+    void Event_Open();
+    void Event_Resized();
+    void Event_Resizing();
+    void Event_EnableMenuItems();
+    void Event_Moved();
+    void Event_Close();
+    bool _FileQuit_Action();
+    bool _HelpAbout_Action();
+    bool _HelpGuide_Action();
+    bool _HelpSupport_Action();
+    bool _HelpDownload_Action();
+    bool _HelpCheckUpdate_Action();
+    bool _HelpPrefs_Action();
+    bool _HelpWeb_Action();
+    bool _HelpMail_Action();
+    bool _HelpHistory_Action();
+    bool _FileOpen_Action();
+
+protected:
+    void onOpen() override { Event_Open(); }
+    void onClose() override { Event_Close(); }
+    void onMoved() override { Event_Moved(); }
+    void onResizing() override { Event_Resizing(); }
+    void onResized() override { Event_Resized(); }
+    void onEnableMenuItems() override { Event_EnableMenuItems(); }
+
+private:
+    template <typename T>
+    friend class ImplicitInstance;
+    Window1();
+
+    void Layout();
+    void CreateControls();
+    void ShowMyFolder(const FolderItem& item);
+    // The common tail of a drop and of a dialog choice.
+    void TakeDocument(const FolderItem& item);
+    void ChooseDocument();
+    void SaveAndQuit();
+    bool StripeRow(ListBox* list, Graphics& g, int row);
+    bool PopupEditMenu(const QPoint& globalPos);
+
+    std::optional<FolderItem> FItemA;
+};
+
+// The main window's single instance, built on the first reference.
+Window1& Window1();
