@@ -1,0 +1,42 @@
+#include "platform/Desktop.h"
+
+#include "platform/SystemDesktop.h"
+
+#include <utility>
+
+namespace Desktop {
+namespace {
+DesktopHandler*& installed()
+{
+    static DesktopHandler* current = nullptr;
+    return current;
+}
+} // namespace
+
+void openUrl(const QUrl& url)
+{
+    handler()->openUrl(url);
+}
+
+void launch(const FolderItem& item)
+{
+    handler()->launch(item);
+}
+
+void reveal(const FolderItem& item)
+{
+    handler()->reveal(item);
+}
+
+DesktopHandler* handler()
+{
+    static SystemDesktop system;
+    return installed() ? installed() : &system;
+}
+
+DesktopHandler* setHandlerForTesting(DesktopHandler* handler)
+{
+    return std::exchange(installed(), handler);
+}
+
+} // namespace Desktop

@@ -1,0 +1,46 @@
+#include "tests/support/FakeDialogs.h"
+
+#include "platform/Dialogs.h"
+
+FakeDialogs::FakeDialogs() : m_previous(Dialogs::setProvider(this)) {}
+
+FakeDialogs::~FakeDialogs()
+{
+    Dialogs::setProvider(m_previous);
+}
+
+void FakeDialogs::setNextAnswer(const FolderItem& item)
+{
+    m_answers.append(item);
+}
+
+void FakeDialogs::setNextAnswerCancel()
+{
+    m_answers.append(std::nullopt);
+}
+
+void FakeDialogs::messageBox(const QString& text)
+{
+    m_messages << text;
+}
+
+std::optional<FolderItem> FakeDialogs::openFile(const FolderItem& initialFolder, const QString& title,
+                                                const QString& typeNames)
+{
+    m_requests << Request{Request::Kind::OpenFile, initialFolder.absolutePath(), title, typeNames, {}, {}};
+    return nextAnswer();
+}
+
+std::optional<FolderItem> FakeDialogs::selectFolder(const FolderItem& initialFolder,
+                                                    const QString& actionButtonText, const QString& title,
+                                                    const QString& prompt)
+{
+    m_requests << Request{
+        Request::Kind::SelectFolder, initialFolder.absolutePath(), title, {}, actionButtonText, prompt};
+    return nextAnswer();
+}
+
+std::optional<FolderItem> FakeDialogs::nextAnswer()
+{
+    return m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
+}

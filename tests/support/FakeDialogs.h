@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/DialogProvider.h"
+
+#include <QList>
+#include <QStringList>
+
+// Stands in for the real dialogs while it lives: records every message and every dialog request,
+// and answers the dialogs in turn from the queued answers (cancel once the queue is empty).
+class FakeDialogs : public DialogProvider {
+public:
+    struct Request {
+        enum class Kind { OpenFile, SelectFolder };
+        Kind kind;
+        QString initialFolder;
+        QString title;
+        QString typeNames;        // open-file requests
+        QString actionButtonText; // folder requests
+        QString prompt;           // folder requests
+    };
+
+    FakeDialogs();
+    ~FakeDialogs() override;
+    FakeDialogs(const FakeDialogs&) = delete;
+    FakeDialogs& operator=(const FakeDialogs&) = delete;
+
+    void setNextAnswer(const FolderItem& item);
+    void setNextAnswerCancel();
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+    QStringList messages() const { return m_messages; }
+    QList<Request> requests() const { return m_requests; }
+
+    void messageBox(const QString& text) override;
+    std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
+                                       const QString& typeNames) override;
+    std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,
+                                           const QString& title, const QString& prompt) override;
+
+private:
+    std::optional<FolderItem> nextAnswer();
+
+    DialogProvider* m_previous;
+    QList<std::optional<FolderItem>> m_answers;
+    QStringList m_messages;
+    QList<Request> m_requests;
+};
