@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(cmake g++ make pkg-config clang-format
           qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev
-          sqlcipher msmtp python3 python3-aiosmtpd zip unzip
+          sqlcipher msmtp python3 python3-aiosmtpd zip unzip dbus-daemon
           xvfb xauth)
 
 install_packages() {
