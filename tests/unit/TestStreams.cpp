@@ -1,56 +1,12 @@
 #include "platform/FolderItem.h"
 #include "platform/TextInputStream.h"
 #include "platform/TextOutputStream.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-QByteArray contents(const FolderItem& file)
-{
-    QFile f(file.absolutePath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const FolderItem& file, const QByteArray& bytes)
-{
-    QFile f(file.absolutePath());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Lowers the largest file this process may write, as a full disk or a quota would; restores it on
-// leaving. Ignoring SIGXFSZ turns the overrun into a failed write instead of a killed process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
-
-} // namespace
 
 class TestStreams : public QObject {
     Q_OBJECT
@@ -76,7 +32,7 @@ void TestStreams::nineLinesRoundTrip()
     for (const QString& line : lines)
         out.writeLine(line);
     QVERIFY2(out.close(), qPrintable(out.errorString()));
-    QCOMPARE(contents(file), lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    QCOMPARE(TestFiles::contents(file), lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 
     TextInputStream in;
     QVERIFY(in.open(file));
@@ -110,7 +66,7 @@ void TestStreams::readsLines()
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("in.txt"));
-    writeBytes(file, bytes);
+    TestFiles::write(file, bytes);
 
     TextInputStream in;
     QVERIFY(in.open(file));
@@ -138,19 +94,19 @@ void TestStreams::targetUnchangedUntilClose()
 {
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
-    writeBytes(file, "old\n");
+    TestFiles::write(file, "old\n");
 
     TextOutputStream out;
     QVERIFY(out.create(file));
     out.writeLine(QStringLiteral("new"));
-    QCOMPARE(contents(file), QByteArray("old\n"));
+    QCOMPARE(TestFiles::contents(file), QByteArray("old\n"));
     out.cancel();
-    QCOMPARE(contents(file), QByteArray("old\n"));
+    QCOMPARE(TestFiles::contents(file), QByteArray("old\n"));
 
     QVERIFY(out.create(file));
     out.writeLine(QStringLiteral("new"));
     QVERIFY(out.close());
-    QCOMPARE(contents(file), QByteArray("new\n"));
+    QCOMPARE(TestFiles::contents(file), QByteArray("new\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Preferences.txt"});
 }
 
@@ -159,7 +115,7 @@ void TestStreams::failedWriteKeepsOldFile()
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
     const QByteArray old("100\n200\n1\n/home\n0\n0\n1\n0\n\n");
-    writeBytes(file, old);
+    TestFiles::write(file, old);
 
     TextOutputStream out;
     QVERIFY(out.create(file));
@@ -171,7 +127,7 @@ void TestStreams::failedWriteKeepsOldFile()
         QVERIFY(!out.close());
     }
     QVERIFY2(out.errorString().contains(QLatin1String("too large")), qPrintable(out.errorString()));
-    QCOMPARE(contents(file), old);
+    QCOMPARE(TestFiles::contents(file), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Preferences.txt"});
 }
 

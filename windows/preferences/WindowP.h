@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+#include "platform/Window.h"
+
+#include <optional>
+
+class CheckBox;
+class Label;
+class ListBox;
+class PushButton;
+class QGroupBox;
+class TabPanel;
+class TextArea;
+class TextField;
+class Timer;
+
+// The preferences window. It is built hidden once and lives for the whole run, because its
+// controls are the program's live settings store: hidden flag fields beside the check boxes, a
+// position group outside the window and snapshot lists hold values that the rest of the program
+// reads and writes through these members.
+class WindowP : public Window {
+    Q_OBJECT
+public:
+    // Controls, in creation order.
+    TabPanel* TabPanel1 = nullptr;
+    PushButton* OpenButton = nullptr;
+    Label* StaticText2 = nullptr;
+    CheckBox* CheckBoxA1 = nullptr;
+    TextField* AddressField = nullptr;
+    TextField* EditFieldA1 = nullptr;
+    Label* SystemText1 = nullptr;
+    TextField* EditFieldA2 = nullptr;
+    CheckBox* CheckBoxA2 = nullptr;
+    PushButton* RestoreButtonE1 = nullptr;
+    PushButton* ClearButtonE1 = nullptr;
+    PushButton* AddButtonE2 = nullptr;
+    ListBox* EmailListbox1 = nullptr;
+    Timer* TimerE1 = nullptr;
+    Label* StaticTextE1 = nullptr;
+    Timer* TimerC1 = nullptr;
+    PushButton* RestoreButtonC1 = nullptr;
+    PushButton* ClearButtonC1 = nullptr;
+    PushButton* RemoveButtonC1 = nullptr;
+    PushButton* EditButtonC1 = nullptr;
+    PushButton* AddButtonC2 = nullptr;
+    PushButton* AddButtonC1 = nullptr;
+    ListBox* EmailListbox2 = nullptr;
+    Label* StaticTextC1 = nullptr;
+    ListBox* EmailListbox0a = nullptr;
+    ListBox* EmailListbox0b = nullptr;
+    PushButton* RemoveButtonE1 = nullptr;
+    CheckBox* CheckBoxA3 = nullptr;
+    TextField* EditFieldA3 = nullptr;
+    TextField* EditFieldA4 = nullptr;
+    CheckBox* CheckBoxA4 = nullptr;
+    CheckBox* CheckBoxA5 = nullptr;
+    TextField* EditFieldA5 = nullptr;
+    TextField* EditFieldA5a = nullptr;
+    QGroupBox* GroupBoxB1 = nullptr;
+    TextField* DefaultFieldA1 = nullptr;
+    Label* StaticText7 = nullptr;
+    PushButton* OpenButtonA1 = nullptr;
+    PushButton* SetButtonA1 = nullptr;
+    PushButton* CloseButton1 = nullptr;
+    Timer* Timer2 = nullptr;
+    Timer* Timer1 = nullptr;
+    TextField* OkayField0 = nullptr;
+    PushButton* EmailButton1 = nullptr;
+    PushButton* AddressButton1 = nullptr;
+    PushButton* AddButtonE1 = nullptr;
+    PushButton* EditButtonE1 = nullptr;
+    TextArea* TextAreaE1 = nullptr;
+    TextArea* TextAreaE2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    Label* StaticText3 = nullptr;
+    TextField* ExFieldA1 = nullptr;
+    Label* StaticText4 = nullptr;
+    TextField* ExFieldA2 = nullptr;
+    PushButton* DefaultButtonA1 = nullptr;
+
+    // Control event handlers.
+    void OpenButton_Action();
+    void CheckBoxA1_Action();
+    void CheckBoxA1_Open();
+    void CheckBoxA2_Action();
+    void CheckBoxA2_Open();
+    void CheckBoxA3_Action();
+    void CheckBoxA3_Open();
+    void CheckBoxA4_Action();
+    void CheckBoxA4_Open();
+    void CheckBoxA5_Action();
+    void CheckBoxA5_Open();
+    void OpenButtonA1_Action();
+    void SetButtonA1_Action();
+    void ExFieldA1_Open();
+    void ExFieldA2_Open();
+
+    // Window events.
+    void Event_Open();
+    void Event_EnableMenuItems();
+
+    // Writes "Preferences.txt" from the settings store.
+    void RecordSettings();
+
+protected:
+    void onOpen() override { Event_Open(); }
+    void onEnableMenuItems() override { Event_EnableMenuItems(); }
+    // The window has no close box and must outlive every hide, so a close asked for by the
+    // window manager is refused.
+    bool onCloseRequest() override { return false; }
+
+private:
+    template <typename T> friend class ImplicitInstance;
+    friend class TestPreferencesWindow;
+    WindowP();
+
+    void Layout();
+    void CreateControls();
+
+    std::optional<FolderItem> MyFolder;
+};
+
+// The single instance, built hidden on the first call.
+WindowP& WindowP();

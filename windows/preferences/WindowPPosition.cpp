@@ -1,0 +1,21 @@
+#include "windows/preferences/WindowP.h"
+
+#include "platform/Screen.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+
+// The limits are those of the screen when the window is built; they are not refreshed later.
+
+void WindowP::ExFieldA1_Open()
+{
+    ExFieldA1->setHelpTag(
+        QStringLiteral("The horizontal location must be at least 0 pixels with no more than ") +
+        Text::str(Screen::availableWidth()));
+}
+
+void WindowP::ExFieldA2_Open()
+{
+    ExFieldA2->setHelpTag(
+        QStringLiteral("The vertical location must be at least 99 pixels with no more than ") +
+        Text::str(Screen::availableHeight()));
+}

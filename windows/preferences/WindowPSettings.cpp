@@ -1,0 +1,145 @@
+#include "windows/preferences/WindowP.h"
+
+#include "app/App.h"
+#include "platform/CheckBox.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/MenuItem.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "platform/TextOutputStream.h"
+
+namespace {
+
+void keepFlag(const CheckBox* box, TextField* flagField)
+{
+    flagField->setText(box->value() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// The settings file is read back line by line, so a line break inside a value would shift every
+// later setting.
+QString settingsLine(const QString& text)
+{
+    QString line = Text::trim(text);
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+void launchIfExists(const QString& path)
+{
+    if (const std::optional<FolderItem> item = getFolderItem(path); item && item->exists())
+        Desktop::launch(*item);
+}
+
+} // namespace
+
+void WindowP::Event_Open()
+{
+    AddressField->setText(App().dFdr->absolutePath());
+    AddressField->setHelpTag(AddressField->text());
+}
+
+void WindowP::Event_EnableMenuItems()
+{
+    for (const char* name : {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"})
+        menuItem(QLatin1String(name))->setEnabled(false);
+}
+
+void WindowP::CheckBoxA1_Open()
+{
+    CheckBoxA1->setToolTip(
+        QStringLiteral(
+            "Check this box if you want to run the update notification function automatically when ") +
+        App().AppTitle + QStringLiteral(" starts up"));
+}
+
+void WindowP::CheckBoxA2_Open()
+{
+    CheckBoxA2->setToolTip(QStringLiteral("If enabled, closing Preferences will automatically relaunch ") +
+                           App().AppTitle +
+                           QStringLiteral(" to make sure that all new settings will reflected"));
+}
+
+void WindowP::CheckBoxA3_Open()
+{
+    CheckBoxA3->setToolTip(QStringLiteral("If enabled, ") + App().AppTitle +
+                           QStringLiteral(" will launch Mail when the user imports a text file"));
+}
+
+void WindowP::CheckBoxA4_Open()
+{
+    CheckBoxA4->setToolTip(QStringLiteral("With this option enabled, ") + App().AppTitle +
+                           QStringLiteral(" will sound a chime after all messages are sent out"));
+}
+
+void WindowP::CheckBoxA5_Open()
+{
+    CheckBoxA5->setToolTip(QStringLiteral("Enable this option to make your default subject effective"));
+}
+
+void WindowP::CheckBoxA1_Action()
+{
+    keepFlag(CheckBoxA1, EditFieldA1);
+}
+
+void WindowP::CheckBoxA2_Action()
+{
+    keepFlag(CheckBoxA2, EditFieldA2);
+}
+
+void WindowP::CheckBoxA3_Action()
+{
+    keepFlag(CheckBoxA3, EditFieldA3);
+}
+
+void WindowP::CheckBoxA4_Action()
+{
+    keepFlag(CheckBoxA4, EditFieldA4);
+}
+
+void WindowP::CheckBoxA5_Action()
+{
+    keepFlag(CheckBoxA5, EditFieldA5);
+}
+
+void WindowP::SetButtonA1_Action()
+{
+    std::optional<FolderItem> start = getFolderItem(DefaultFieldA1->text());
+    if (!start || !start->exists())
+        start = SpecialFolder::desktop();
+    MyFolder = Dialogs::selectFolder(
+        *start, QStringLiteral("Select"), QStringLiteral("Seleting a default open folder..."),
+        QStringLiteral("The open-file window will automatically point to this folder (volume)"));
+    if (MyFolder) {
+        DefaultFieldA1->setText(MyFolder->absolutePath());
+        DefaultFieldA1->setHelpTag(DefaultFieldA1->text());
+    }
+}
+
+void WindowP::OpenButtonA1_Action()
+{
+    launchIfExists(DefaultFieldA1->text());
+}
+
+void WindowP::OpenButton_Action()
+{
+    launchIfExists(AddressField->text());
+}
+
+void WindowP::RecordSettings()
+{
+    const FolderItem file = *App().dFdr2;
+    TextOutputStream out;
+    if (out.create(file)) {
+        for (const TextField* field : {ExFieldA1, ExFieldA2, EditFieldA1, DefaultFieldA1, EditFieldA2,
+                                       EditFieldA3, EditFieldA4, EditFieldA5, EditFieldA5a})
+            out.writeLine(settingsLine(field->text()));
+        if (out.close())
+            return;
+    }
+    // The callers go on to save the address lists and to quit, so the failure is reported here and
+    // the old file stays whole.
+    Dialogs::messageBox(QStringLiteral("The settings could not be saved to \"%1\": %2")
+                            .arg(file.absolutePath(), out.errorString()));
+}
