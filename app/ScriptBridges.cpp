@@ -14,7 +14,8 @@ constexpr auto mailRunningLimit = 1s;
 // msmtp has no network time-out unless the user sets one; a dead server must not hang a send forever.
 constexpr auto sendLimit = 120s;
 
-ScriptResult runScript(int id, const QVariantList& values, std::chrono::milliseconds limit)
+ScriptResult runScript(int id, const QVariantList& values,
+                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit)
 {
     QList<ScriptParameter> parameters;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -27,42 +28,36 @@ ScriptResult runScript(int id, const QVariantList& values, std::chrono::millisec
     }
     return ScriptService::instance().run(id, parameters, limit);
 }
-
-QString answerOf(int id, const QVariantList& values,
-                 std::chrono::milliseconds limit = ScriptService::defaultTimeLimit)
-{
-    return runScript(id, values, limit).output;
-}
 } // namespace
 
 QString AddressBookMail(const QVariantList& parameters)
 {
-    return answerOf(169, parameters);
+    return runScript(169, parameters).output;
 }
 
 void LaunchMail(const QVariantList& parameters)
 {
-    runScript(170, parameters, ScriptService::defaultTimeLimit);
+    runScript(170, parameters);
 }
 
 void LaunchABook(const QVariantList& parameters)
 {
-    runScript(171, parameters, ScriptService::defaultTimeLimit);
+    runScript(171, parameters);
 }
 
 QString MailRunning(const QVariantList& parameters)
 {
-    return answerOf(172, parameters, mailRunningLimit);
+    return runScript(172, parameters, mailRunningLimit).output;
 }
 
 QString Mail_EmailAddresses(const QVariantList& parameters)
 {
-    return answerOf(173, parameters);
+    return runScript(173, parameters).output;
 }
 
 QString Mail_FullName(const QVariantList& parameters)
 {
-    return answerOf(174, parameters);
+    return runScript(174, parameters).output;
 }
 
 bool OutgoingMail4(const QVariantList& parameters)
@@ -79,5 +74,5 @@ bool OutgoingMail4(const QVariantList& parameters)
 
 void LaunchSelf(const QVariantList& parameters)
 {
-    runScript(178, parameters, ScriptService::defaultTimeLimit);
+    runScript(178, parameters);
 }
