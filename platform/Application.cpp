@@ -1,7 +1,6 @@
 #include "platform/Application.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace {
 Application* g_instance = nullptr;
@@ -48,14 +47,6 @@ void Application::quit(int code)
         onClose();
     }
     QCoreApplication::exit(code);
-}
-
-void Application::quitAfter(int milliseconds, int code)
-{
-    if (isQuitting())
-        return;
-    m_quitPending = true;
-    QTimer::singleShot(milliseconds, this, [this, code] { quit(code); });
 }
 
 void Application::newDocument()

@@ -26,10 +26,10 @@ public:
 
     // Ends the event loop with the code; later requests are ignored.
     void quit(int code);
-    // Ends the program after the delay unless it has ended already; a quit under way is not hurried
-    // by the last window closing.
-    void quitAfter(int milliseconds, int code);
     bool isQuitting() const { return m_quitting || m_quitPending; }
+    // Announces a quit that the program will make itself a little later; until then the last
+    // window closing does not end the program early.
+    void expectQuit() { m_quitPending = true; }
 
     // Raises the NewDocument event.
     void newDocument();

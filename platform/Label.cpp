@@ -55,3 +55,10 @@ void Label::mousePressEvent(QMouseEvent* event)
     QLabel::mousePressEvent(event);
     emit mousePressed(int(event->position().x()), int(event->position().y()));
 }
+
+void Label::showAsLink(bool hovered)
+{
+    setUnderline(hovered);
+    setTextColor(hovered ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}

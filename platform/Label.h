@@ -16,6 +16,9 @@ public:
     bool bold() const { return font().bold(); }
     void setBold(bool on);
     void setTextSize(int points);
+    // The two looks of a label that acts as a link: black and plain at rest; blue, underlined and
+    // with the pointing hand while the mouse is over it.
+    void showAsLink(bool hovered);
     QString helpTag() const { return toolTip(); }
     void setHelpTag(const QString& tag) { setToolTip(tag); }
 

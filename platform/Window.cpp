@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -158,6 +159,7 @@ int Window::height() const
 
 void Window::setLeft(int left)
 {
+    m_placedAt = QPoint(left, top());
     QRect geometry = m_frame->geometry();
     geometry.moveLeft(left - contentOffset().x());
     m_frame->setGeometry(geometry);
@@ -165,6 +167,7 @@ void Window::setLeft(int left)
 
 void Window::setTop(int top)
 {
+    m_placedAt = QPoint(left(), top);
     QRect geometry = m_frame->geometry();
     geometry.moveTop(top - contentOffset().y());
     m_frame->setGeometry(geometry);
@@ -177,6 +180,7 @@ void Window::setHeight(int height)
 
 void Window::show()
 {
+    m_showPending = false;
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
@@ -184,6 +188,7 @@ void Window::show()
 
 void Window::hide()
 {
+    m_showPending = false;
     m_frame->hide();
 }
 
@@ -305,8 +310,15 @@ void Window::finishBuilding()
             QMetaObject::invokeMethod(control, "opened", Qt::DirectConnection);
     }
     onOpen();
-    if (m_laidOutVisible)
-        show();
+    // Shown once control is back in the event loop, so that whatever places the new window right
+    // after building it does so before it appears.
+    if (m_laidOutVisible) {
+        m_showPending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_showPending)
+                show();
+        });
+    }
 }
 
 Window* Window::frontmost()
@@ -340,7 +352,8 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Move:
-        onMoved();
+        if (m_placedAt != QPoint(left(), top()))
+            onMoved();
         break;
     case QEvent::WindowActivate:
         lastActivated() = this;

@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <QPoint>
+
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class MenuBar;
@@ -71,7 +74,7 @@ public:
     // Whether building the window shows it.
     void setLaidOutVisible(bool visible) { m_laidOutVisible = visible; }
     // The last step of building: the Open events of the controls in creation order, then the
-    // window's own, then showing it when it is laid out visible.
+    // window's own; a window laid out visible shows as soon as the event loop runs.
     void finishBuilding();
 
     static Window* frontmost();
@@ -83,6 +86,7 @@ protected:
     virtual void onOpen() {}
     virtual bool onCloseRequest() { return true; }
     virtual void onClose() {}
+    // Raised when the window has moved, unless it is where the program itself placed it.
     virtual void onMoved() {}
     virtual void onResizing() {}
     virtual void onResized() {}
@@ -112,6 +116,9 @@ private:
     std::map<QString, QObject*> m_controls;
     std::vector<QObject*> m_controlOrder;
     std::vector<Anchored> m_anchored;
+    // Where the program last put the content area: moves that end there are not the user's.
+    std::optional<QPoint> m_placedAt;
     bool m_closing = false;
     bool m_laidOutVisible = true;
+    bool m_showPending = false;
 };

@@ -18,6 +18,7 @@ class ListBox;
 class PopupMenu;
 class PushButton;
 class QGroupBox;
+class QString;
 class RecordSet;
 class TextField;
 class Thread;
@@ -156,9 +157,13 @@ private:
     void ChooseDocument();
     void SaveAndQuit();
     bool StripeRow(ListBox* list, Graphics& g, int row);
+    // Runs a query into a list; false (with the error shown once per window) when it gives nothing.
+    bool LoadList(ListBox* list, const QString& sql);
     bool PopupEditMenu(const QPoint& globalPos);
 
     std::optional<FolderItem> FItemA;
+    bool m_databaseErrorShown = false;
+    bool m_sending = false;
 };
 
 // The main window's single instance, built on the first reference.

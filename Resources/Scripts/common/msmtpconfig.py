@@ -1,0 +1,79 @@
+"""The user's msmtp accounts, read as msmtp reads its configuration."""
+
+import os
+import pwd
+
+import places
+
+SYSTEM_FILE = "/etc/msmtprc"
+
+
+def user_file():
+    """msmtp takes ~/.msmtprc when it exists, else $XDG_CONFIG_HOME/msmtp/config."""
+    legacy = os.path.join(places.home(), ".msmtprc")
+    if os.path.exists(legacy):
+        return legacy
+    return os.path.join(places.config_home(), "msmtp", "config")
+
+
+def _argument(text):
+    """A command's argument: the rest of the line, or a double-quoted string with \\ escapes."""
+    if not text.startswith('"'):
+        return text
+    value, escaped = [], False
+    for char in text[1:]:
+        if escaped:
+            value.append(char)
+            escaped = False
+        elif char == "\\":
+            escaped = True
+        elif char == '"':
+            break
+        else:
+            value.append(char)
+    return "".join(value)
+
+
+def accounts():
+    """Every account's settings by name, in the order the files define them. An account starts from
+    the defaults in force and takes over its parents' settings ("account name : parent, ...")."""
+    found = {}
+    for path in (SYSTEM_FILE, user_file()):
+        defaults = {}
+        current = defaults
+        for line in places.read_text(path).splitlines():
+            words = line.strip().split(None, 1)
+            if not words or words[0].startswith("#"):
+                continue
+            command, rest = words[0], words[1] if len(words) > 1 else ""
+            if command == "defaults":
+                current = defaults
+            elif command == "account":
+                name, _, parents = rest.partition(":")
+                current = dict(defaults)
+                for parent in parents.split(","):
+                    current.update(found.get(parent.strip(), {}))
+                found.pop(name.strip(), None)
+                found[name.strip()] = current
+            else:
+                current[command] = _argument(rest.strip())
+    return found
+
+
+def system_full_name():
+    """The user's name from the system account (the GECOS field), else the login name."""
+    account = pwd.getpwuid(os.getuid())
+    return account.pw_gecos.split(",")[0].strip() or account.pw_name
+
+
+def senders():
+    """(address, full name) of every account that has a from address, each address once: the
+    alias "account default : work" repeats work's address and adds no sender of its own."""
+    listed, result = set(), []
+    for settings in accounts().values():
+        address = settings.get("from", "").strip()
+        if not address or any(c in address for c in "*?") or address.lower() in listed:
+            continue
+        listed.add(address.lower())
+        result.append((address, settings.get("from_full_name", "").strip() or system_full_name()))
+    return result

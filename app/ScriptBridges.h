@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// The program reaches Mail and the address book only through the package's scripts, one bridge per
+// script. An empty list runs the script without parameters; otherwise each element becomes a
+// parameter in list order: a 32-bit int as an integer, anything else as its string form.
+
+// Every e-mail address of the user's contacts, joined by ", ".
+QString AddressBookMail(const QVariantList& parameters);
+void LaunchMail(const QVariantList& parameters);
+void LaunchABook(const QVariantList& parameters);
+// "true" while Mail can send.
+QString MailRunning(const QVariantList& parameters);
+// The sender addresses of the user's mail accounts, joined by ", ".
+QString Mail_EmailAddresses(const QVariantList& parameters);
+// The full names of those senders, in the same order, joined by ", ".
+QString Mail_FullName(const QVariantList& parameters);
+// Sends one message (recipient, subject, sender, document path); true when Mail took it.
+bool OutgoingMail4(const QVariantList& parameters);
+void LaunchSelf(const QVariantList& parameters);

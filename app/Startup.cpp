@@ -1,0 +1,52 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "app/MenuBar1.h"
+#include "platform/ImplicitInstance.h"
+#include "platform/MenuDispatcher.h"
+#include "windows/dialogs/AboutWindow.h"
+#include "windows/dialogs/Window1a.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+void _Startup()
+{
+    _InitFileTypes();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    App().start();
+    // A failed start (the database could not be opened) has asked to quit; no window follows.
+    if (!App().isQuitting())
+        _MakeDefaultView();
+}
+
+void _InitFileTypes()
+{
+    FileTypes::_Initialize();
+}
+
+void _NewAppInstance()
+{
+    new class App();
+    MenuBar1();
+}
+
+void _ApplicationAddMenuHandlers()
+{
+    MenuDispatcher::bindApplicationHandler(QStringLiteral("FileNew"), [] { return App()._FileNew_Action(); });
+}
+
+void _MakeDefaultView()
+{
+    Window1();
+}
+
+void _Shutdown()
+{
+    ImplicitInstance<class Window1a>::release();
+    ImplicitInstance<class AboutWindow>::release();
+    ImplicitInstance<class Window1>::release();
+    ImplicitInstance<class WindowP>::release();
+    delete &App();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class Window;
+
+// The main window's default place: centred in the main screen's available area, or 480, 360 when
+// the window lies left of or above that area.
+QPoint DefaultWindowPosition(const Window& mainWindow);
+
+// The lowest and highest left and top the preferences window's position check accepts.
+int MinimumWindowLeft();
+int MaximumWindowLeft();
+int MinimumWindowTop();
+int MaximumWindowTop();
+
+// Whether a position text passes the check: a plain whole number within the limits.
+bool PositionTextPasses(const QString& text, int minimum, int maximum);
+// The text itself when it passes; otherwise the nearest value that passes, and for a text that is
+// no number the fallback brought within the limits.
+QString PassingPositionText(const QString& text, int minimum, int maximum, int fallback);

@@ -1,0 +1,103 @@
+#include "platform/ScriptService.h"
+
+#include "platform/Application.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+ScriptService* g_testInstance = nullptr;
+
+// How long a killed script gets to be reaped before we stop waiting for it.
+constexpr int reapMilliseconds = 5000;
+
+QStringList argumentsOf(const QList<ScriptParameter>& parameters)
+{
+    QStringList arguments;
+    arguments.reserve(parameters.size());
+    for (const ScriptParameter& parameter : parameters) {
+        if (const auto* number = std::get_if<qint32>(&parameter))
+            arguments.append(QString::number(*number));
+        else
+            arguments.append(std::get<QString>(parameter));
+    }
+    return arguments;
+}
+
+QString withoutTrailingLineEnd(QString text)
+{
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+    }
+    return text;
+}
+
+ScriptResult failure(const QString& why)
+{
+    ScriptResult result;
+    result.errorOutput = why;
+    return result;
+}
+} // namespace
+
+ScriptService& ScriptService::instance()
+{
+    static ScriptService real;
+    return g_testInstance ? *g_testInstance : real;
+}
+
+void ScriptService::setInstanceForTesting(ScriptService* service)
+{
+    g_testInstance = service;
+}
+
+std::optional<FolderItem> ScriptService::scriptFile(int id)
+{
+    const auto resources = Application::resourcesFolder();
+    if (!resources)
+        return std::nullopt;
+    const QDir scripts(resources->child(QStringLiteral("Scripts")).absolutePath());
+    const QStringList matches = scripts.entryList({QString::number(id) + QLatin1Char('-') + QLatin1Char('*')},
+                                                  QDir::Files, QDir::Name);
+    if (matches.isEmpty())
+        return std::nullopt;
+    return FolderItem(scripts.absoluteFilePath(matches.first()));
+}
+
+ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters,
+                                std::chrono::milliseconds timeLimit)
+{
+    const auto script = scriptFile(id);
+    if (!script)
+        return failure(QStringLiteral("The package has no script %1.").arg(id));
+
+    QProcess process;
+    process.setProgram(script->absolutePath());
+    process.setArguments(argumentsOf(parameters));
+    process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
+    // the script, which would leave them running with our pipes open.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start();
+    if (!process.waitForStarted())
+        return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
+
+    ScriptResult result;
+    if (!process.waitForFinished(static_cast<int>(timeLimit.count()))) {
+        result.timedOut = true;
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished(reapMilliseconds);
+    }
+    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
+    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+        result.ok = result.exitCode == 0;
+    }
+    return result;
+}

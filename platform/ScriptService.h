@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+#include "platform/ScriptParameter.h"
+#include "platform/ScriptResult.h"
+
+#include <QList>
+
+#include <chrono>
+#include <optional>
+
+// Runs the helper scripts of the application package by numeric ID: the executable
+// "<Resources>/Scripts/<ID>-<Name>". Each parameter is an argument of its own and no shell is
+// involved, so no value can turn into a command. Runs are synchronous and bounded in time.
+class ScriptService {
+public:
+    static constexpr std::chrono::milliseconds defaultTimeLimit{30000};
+
+    virtual ~ScriptService() = default;
+
+    // The service in use: the real one unless a test installed another.
+    static ScriptService& instance();
+    // Installs a replacement, not owned; nullptr brings the real service back.
+    static void setInstanceForTesting(ScriptService* service);
+
+    // Runs the script and waits for it. At the limit the script is killed together with everything
+    // it started in its process group; a script that must outlive its run starts a session of its own.
+    virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
+                             std::chrono::milliseconds timeLimit);
+
+    // The script file of that ID in the package, if there is one.
+    static std::optional<FolderItem> scriptFile(int id);
+};

@@ -1,0 +1,223 @@
+#include "app/App.h"
+#include "platform/Canvas.h"
+#include "platform/CheckBox.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
+#include "platform/Sound.h"
+#include "platform/TextField.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestChecklistAndSend : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { run.reset(); }
+    void checklist_data();
+    void checklist();
+    void buttonStates();
+    void sendsOneMessagePerRowInOrder();
+    void chimeFollowsTheSetting_data();
+    void chimeFollowsTheSetting();
+    void failedMessagesAreReportedInsteadOfTheChime();
+    void pressingSendDuringASendDoesNothing();
+    void defaultSubject();
+
+private:
+    void makeReady();
+    std::unique_ptr<ProgramRun> run;
+    QString document;
+};
+
+void TestChecklistAndSend::init()
+{
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "", "", "1", "", ""});
+    document = run->environment.path() + QStringLiteral("/report.txt");
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("text\n");
+}
+
+// All five items hold: Mail runs, a document, a sender, a subject and one recipient.
+void TestChecklistAndSend::makeReady()
+{
+    run->scripts.setOutput(172, QStringLiteral("true"));
+    run->start();
+    class Window1& w = Window1();
+    w.SourceFieldA1->setText(document);
+    w.PopupMenuA1->addRow(QStringLiteral("ann@example.com"));
+    w.ListboxA1->addRow(QStringLiteral("ann@example.com"));
+    w.ListboxA1->setCell(1, 2, QStringLiteral("Ann Example <ann@example.com>"));
+    w.PopupMenuA1->setListIndex(1);
+    w.SubFieldA1->setText(QStringLiteral("Report"));
+    w.Listbox1b->addRow(QStringLiteral("bob@example.org"));
+}
+
+void TestChecklistAndSend::checklist_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("all five") << "";
+    for (const char* item : {"mail", "source", "sender", "subject", "recipient"})
+        QTest::newRow(item) << QString::fromLatin1(item);
+}
+
+void TestChecklistAndSend::checklist()
+{
+    QFETCH(QString, missing);
+    makeReady();
+    class Window1& w = Window1();
+    if (missing == QLatin1String("mail"))
+        run->scripts.setOutput(172, QStringLiteral("false"));
+    else if (missing == QLatin1String("source"))
+        QFile::remove(document);
+    else if (missing == QLatin1String("sender"))
+        w.PopupMenuA1->setListIndex(0);
+    else if (missing == QLatin1String("subject"))
+        w.SubFieldA1->clear();
+    else if (missing == QLatin1String("recipient"))
+        w.Listbox1b->deleteAllRows();
+    w.Timer2_Action();
+    const QPair<const char*, Label*> marks[] = {{"mail", w.StaticText10e},
+                                                {"source", w.StaticText10a},
+                                                {"sender", w.StaticText10b},
+                                                {"subject", w.StaticText10c},
+                                                {"recipient", w.StaticText10d}};
+    for (const auto& [item, mark] : marks)
+        QCOMPARE(!mark->isHidden(), missing != QLatin1String(item));
+    QCOMPARE(w.SendButtonA1->isEnabled(), missing.isEmpty());
+    QCOMPARE(w.MailFieldA1->text(), missing == QLatin1String("mail") ? QStringLiteral("false") : QStringLiteral("true"));
+    QVERIFY(!run->scripts.runs(172).isEmpty());
+}
+
+void TestChecklistAndSend::buttonStates()
+{
+    run->start();
+    class Window1& w = Window1();
+    w.Timer1_Action();
+    QVERIFY(!w.ShowButtonA1->isEnabled());
+    QVERIFY(!w.PopupMenuA1->isEnabled());
+    QVERIFY(!w.AddButtonA1->isEnabled());
+    QVERIFY(!w.AddButtonA2->isEnabled());
+    QVERIFY(!w.DelButtonA2->isEnabled());
+    QVERIFY(w.Canvas2->backdrop());
+
+    w.SourceFieldA1->setText(document);
+    w.PopupMenuA1->addRow(QStringLiteral("ann@example.com"));
+    w.Listbox1a->addRow(QStringLiteral("a@example.com"));
+    w.Listbox1b->addRow(QStringLiteral("b@example.com"));
+    w.Timer1_Action();
+    for (QWidget* control : std::initializer_list<QWidget*>{w.ShowButtonA1, w.LaunchButtonA1, w.CheckBoxA1,
+                                                            w.PopupMenuA1, w.AddButtonA2, w.DelButtonA2})
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(!w.AddButtonA1->isEnabled());
+    QVERIFY(!w.DelButtonA1->isEnabled());
+    const auto arrowWithRows = w.Canvas2->backdrop();
+
+    w.Listbox1a->setListIndex(0);
+    w.Listbox1b->setListIndex(0);
+    w.Timer1_Action();
+    QVERIFY(w.AddButtonA1->isEnabled());
+    QVERIFY(w.DelButtonA1->isEnabled());
+
+    w.Listbox1a->deleteAllRows();
+    QFile::remove(document);
+    w.Timer1_Action();
+    QVERIFY(w.Canvas2->backdrop() != arrowWithRows);
+    QVERIFY(!w.ShowButtonA1->isEnabled());
+    QVERIFY(!w.CheckBoxA1->isEnabled());
+}
+
+void TestChecklistAndSend::sendsOneMessagePerRowInOrder()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.Listbox1b->deleteAllRows();
+    for (const char* recipient : {"  one@example.com ", "two@example.com", "\tthree@example.com"})
+        w.Listbox1b->addRow(QLatin1String(recipient));
+    w.SubFieldA1->setText(QStringLiteral("  Report  "));
+    w.SourceFieldA1->setText(document + QLatin1Char(' '));
+    w.SendButtonA1_Action();
+    const auto sends = run->scripts.runs(177);
+    QCOMPARE(sends.size(), 3);
+    const char* recipients[] = {"one@example.com", "two@example.com", "three@example.com"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sends[i].arguments(), QStringList({QLatin1String(recipients[i]), "Report",
+                                                     "Ann Example <ann@example.com>", document + QLatin1Char(' ')}));
+    }
+    // Nothing in the window changes: the same list can be sent again.
+    QCOMPARE(w.Listbox1b->listCount(), 3);
+    QCOMPARE(w.SubFieldA1->text(), QStringLiteral("  Report  "));
+}
+
+void TestChecklistAndSend::chimeFollowsTheSetting_data()
+{
+    QTest::addColumn<QString>("line7");
+    QTest::addColumn<int>("plays");
+    QTest::newRow("on") << "1" << 1;
+    QTest::newRow("off") << "0" << 0;
+    QTest::newRow("two") << "2" << 0;
+}
+
+void TestChecklistAndSend::chimeFollowsTheSetting()
+{
+    QFETCH(QString, line7);
+    QFETCH(int, plays);
+    run->writeSettings({"100", "200", "", "", "", "", line7, "", ""});
+    makeReady();
+    QVERIFY(App().MySound1);
+    Window1().SendButtonA1_Action();
+    QCOMPARE(App().MySound1->timesPlayed(), plays);
+    QVERIFY(run->dialogs.messages().isEmpty());
+}
+
+void TestChecklistAndSend::failedMessagesAreReportedInsteadOfTheChime()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.Listbox1b->deleteAllRows();
+    for (const char* recipient : {"a@example.com", "bad@example.com", "c@example.com", "worse@example.com"})
+        w.Listbox1b->addRow(QLatin1String(recipient));
+    run->scripts.setFailingRecipients({"bad@example.com", "worse@example.com"});
+    w.SendButtonA1_Action();
+    QCOMPARE(run->scripts.runs(177).size(), 4);
+    QCOMPARE(run->dialogs.messages().size(), 1);
+    const QString message = run->dialogs.messages().first();
+    QVERIFY(message.contains(QStringLiteral("bad@example.com\nworse@example.com")));
+    QVERIFY(!message.contains(QStringLiteral("c@example.com")));
+    QCOMPARE(App().MySound1->timesPlayed(), 0);
+}
+
+void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.Listbox1b->addRow(QStringLiteral("second@example.org"));
+    run->scripts.setDuringRun([&w](int id) {
+        if (id == 177) {
+            w.Timer2_Action();
+            QVERIFY(!w.SendButtonA1->isEnabled());
+            w.SendButtonA1_Action();
+        }
+    });
+    w.SendButtonA1_Action();
+    QCOMPARE(run->scripts.runs(177).size(), 2);
+    run->scripts.setDuringRun(nullptr);
+    w.Timer2_Action();
+    QVERIFY(w.SendButtonA1->isEnabled());
+}
+
+void TestChecklistAndSend::defaultSubject()
+{
+    run->writeSettings({"100", "200", "", "", "", "", "", "1", "Weekly figures"});
+    run->start();
+    QCOMPARE(Window1().SubFieldA1->text(), QStringLiteral("Weekly figures"));
+}
+
+QTEST_MAIN(TestChecklistAndSend)
+#include "TestChecklistAndSend.moc"

@@ -1,0 +1,183 @@
+#include "app/App.h"
+#include "app/Module1.h"
+#include "app/Toolbar1.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/Graphics.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
+#include "platform/TextField.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+QStringList column(const ListBox* list, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < list->listCount(); ++row)
+        cells << list->cell(row, column);
+    return cells;
+}
+
+const QList<QStringList> senders = {{"ann@example.com", "Ann Example", "Ann Example <ann@example.com>"},
+                                    {"bob@example.org", "", ""}};
+
+} // namespace
+
+class TestMainWindowLists : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { run.reset(); }
+    void loadsSendersAndRecipients();
+    void choosingASenderFillsTheSenderFields();
+    void listButtons();
+    void unreadableTablesLeaveEmptyListsAndOneMessage();
+    void preferencesOpenAboveTheLastPosition_data();
+    void preferencesOpenAboveTheLastPosition();
+    void stripes();
+
+private:
+    std::unique_ptr<ProgramRun> run;
+};
+
+void TestMainWindowLists::init()
+{
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
+}
+
+void TestMainWindowLists::loadsSendersAndRecipients()
+{
+    run->storeAddresses(senders, {"A@example.com", "B@example.com"});
+    run->start();
+    class Window1& w = Window1();
+    QCOMPARE(column(w.Listbox1a, 0), QStringList({"A@example.com", "B@example.com"}));
+    QCOMPARE(w.PopupMenuA1->listCount(), 3);
+    QCOMPARE(w.PopupMenuA1->list(0), QStringLiteral("- Choose one -"));
+    QCOMPARE(w.PopupMenuA1->list(2), QStringLiteral("bob@example.org"));
+    QCOMPARE(w.PopupMenuA1->listIndex(), 0);
+    QCOMPARE(column(w.ListboxA1, 0), QStringList({"- Choose one -", "ann@example.com", "bob@example.org"}));
+    QCOMPARE(column(w.ListboxA1, 2), QStringList({"", "Ann Example <ann@example.com>", ""}));
+    QCOMPARE(column(w.Listbox0a, 1), QStringList({"Ann Example", ""}));
+    QVERIFY(w.AddressFieldA1->text().isEmpty());
+}
+
+void TestMainWindowLists::choosingASenderFillsTheSenderFields()
+{
+    run->storeAddresses(senders, {});
+    run->start();
+    class Window1& w = Window1();
+    w.PopupMenuA1->setListIndex(1);
+    QCOMPARE(w.AddressFieldA1->text(), QStringLiteral("Ann Example <ann@example.com>"));
+    QCOMPARE(w.AddressFieldA2->text(), QStringLiteral("Ann Example"));
+    QCOMPARE(w.AddressFieldA2->helpTag(), QStringLiteral("Full name for ann@example.com"));
+    w.PopupMenuA1->setListIndex(0);
+    QCOMPARE(w.AddressFieldA1->text(), QStringLiteral("Ann Example <ann@example.com>"));
+    w.PopupMenuA1->setListIndex(2);
+    QCOMPARE(w.AddressFieldA1->text(), QString());
+    QCOMPARE(w.AddressFieldA2->text(), QString());
+    QCOMPARE(w.AddressFieldA2->helpTag(), QStringLiteral("Full name for bob@example.org"));
+}
+
+void TestMainWindowLists::listButtons()
+{
+    run->storeAddresses({}, {"A@example.com", "B@example.com"});
+    run->start();
+    class Window1& w = Window1();
+    w.AddButtonA1_Action();
+    w.DelButtonA1_Action();
+    QCOMPARE(w.Listbox1b->listCount(), 0);
+    w.AddButtonA2_Action();
+    w.AddButtonA2_Action();
+    QCOMPARE(column(w.Listbox1b, 0), QStringList({"A@example.com", "B@example.com", "A@example.com", "B@example.com"}));
+    w.Listbox1b->setListIndex(1);
+    w.DelButtonA1_Action();
+    QCOMPARE(column(w.Listbox1b, 0), QStringList({"A@example.com", "A@example.com", "B@example.com"}));
+    w.Listbox1a->setListIndex(1);
+    w.AddButtonA1_Action();
+    QCOMPARE(w.Listbox1b->cell(3, 0), QStringLiteral("B@example.com"));
+    QCOMPARE(w.Listbox1a->listIndex(), 1);
+    w.DelButtonA2_Action();
+    QCOMPARE(w.Listbox1b->listCount(), 0);
+    QCOMPARE(w.Listbox1a->listCount(), 2);
+}
+
+void TestMainWindowLists::unreadableTablesLeaveEmptyListsAndOneMessage()
+{
+    run->start();
+    App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1"));
+    App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email2"));
+    class Window1& w = Window1();
+    w.Listbox1a_Open();
+    w.PopupMenuA1_Open();
+    w.PrefButton1_Action();
+    QCOMPARE(w.Listbox1a->listCount(), 0);
+    QCOMPARE(w.PopupMenuA1->listCount(), 1);
+    QCOMPARE(WindowP().EmailListbox1->listCount(), 0);
+    QCOMPARE(WindowP().EmailListbox2->listCount(), 0);
+    QCOMPARE(run->dialogs.messages(), QStringList({"Database Error: 1\n\nno such table: Email2"}));
+}
+
+void TestMainWindowLists::preferencesOpenAboveTheLastPosition_data()
+{
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<int>("top");
+    QTest::newRow("toolbar showing") << true << 24;
+    QTest::newRow("toolbar hidden") << false << 80;
+}
+
+void TestMainWindowLists::preferencesOpenAboveTheLastPosition()
+{
+    QFETCH(bool, toolbar);
+    QFETCH(int, top);
+    run->storeAddresses(senders, {"A@example.com"});
+    run->start();
+    class Window1& w = Window1();
+    w.Listbox1b->addRow(QStringLiteral("kept@example.com"));
+    w.Toolbar1->setVisible(toolbar);
+    Module1::WindowLeft = 100;
+    Module1::WindowTop = 80;
+    w.PrefButton1->push();
+    class WindowP& prefs = WindowP();
+    QCOMPARE(prefs.left(), 100);
+    QCOMPARE(prefs.top(), top);
+    QTRY_VERIFY(prefs.isVisible());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(column(prefs.EmailListbox1, 0), QStringList({"ann@example.com", "bob@example.org"}));
+    QCOMPARE(column(prefs.EmailListbox1, 2), QStringList({"Ann Example <ann@example.com>", ""}));
+    QCOMPARE(column(prefs.EmailListbox0a, 1), QStringList({"Ann Example", ""}));
+    QCOMPARE(column(prefs.EmailListbox2, 0), QStringList({"A@example.com"}));
+    QCOMPARE(column(prefs.EmailListbox0b, 0), QStringList({"A@example.com"}));
+    // A second opening reloads the lists rather than adding to them.
+    w.PrefButton1_Action();
+    QCOMPARE(prefs.EmailListbox1->listCount(), 2);
+    QCOMPARE(prefs.EmailListbox2->listCount(), 1);
+    QCOMPARE(w.Listbox1b->listCount(), 1);
+}
+
+void TestMainWindowLists::stripes()
+{
+    run->start();
+    class Window1& w = Window1();
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    Graphics g(painter, QRect(0, 0, 10, 10));
+    image.fill(Qt::black);
+    QVERIFY(!w.Listbox1b_CellBackgroundPaint(g, 0, 0));
+    QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
+    w.Listbox1b->addRow(QStringLiteral("a"));
+    w.Listbox1b->addRow(QStringLiteral("b"));
+    QVERIFY(!w.Listbox1b_CellBackgroundPaint(g, 0, 0));
+    QCOMPARE(image.pixelColor(5, 5), QColor(0xF1, 0xF5, 0xFA));
+    QVERIFY(!w.Listbox1b_CellBackgroundPaint(g, 1, 0));
+    QCOMPARE(image.pixelColor(5, 5), QColor(Qt::white));
+}
+
+QTEST_MAIN(TestMainWindowLists)
+#include "TestMainWindowLists.moc"

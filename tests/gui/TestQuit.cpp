@@ -1,0 +1,103 @@
+#include "app/App.h"
+#include "platform/MenuDispatcher.h"
+#include "platform/TextField.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+class TestQuit : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { run.reset(); }
+    void quitSavesOnceAndEndsTwoSecondsLater_data();
+    void quitSavesOnceAndEndsTwoSecondsLater();
+    void movedWindowSavesItsPosition();
+    void unwritableSettingsAreReportedAndTheProgramStillEnds();
+
+private:
+    // Runs the event loop until the program ends; the time it took, or -1 after ten seconds.
+    qint64 runUntilQuit();
+    std::unique_ptr<ProgramRun> run;
+};
+
+void TestQuit::init()
+{
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "1", "", "", "", "Hello"});
+    run->start();
+}
+
+qint64 TestQuit::runUntilQuit()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    const int code = QCoreApplication::exec();
+    return code == 0 ? clock.elapsed() : -1;
+}
+
+void TestQuit::quitSavesOnceAndEndsTwoSecondsLater_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("File > Quit") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
+{
+    QFETCH(bool, closeBox);
+    QTRY_VERIFY(Window1().isVisible());
+    const QString settings = run->settingsPath();
+    QTimer::singleShot(0, [closeBox] {
+        if (closeBox) {
+            Window1().close();
+        } else {
+            QVERIFY(!Window1()._FileQuit_Action());
+            // The framework closing the main window as it quits must not save again.
+            Window1().close();
+        }
+    });
+    QFile::remove(settings);
+    const qint64 elapsed = runUntilQuit();
+    QVERIFY2(elapsed >= 1900 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(run->readSettings(), QStringList({"", "", "", SpecialFolder::desktop().absolutePath(), "1", "", "", "", "Hello"}));
+}
+
+void TestQuit::movedWindowSavesItsPosition()
+{
+    class Window1& w = Window1();
+    QTRY_VERIFY(w.isVisible());
+    w.frame()->move(w.frame()->pos() + QPoint(-140, 37));
+    QTRY_VERIFY(!w.LeftField1->text().isEmpty());
+    const QString left = w.LeftField1->text();
+    const QString top = w.TopField1->text();
+    QCOMPARE(left, QString::number(w.left()));
+    QCOMPARE(top, QString::number(w.top()));
+    w._FileQuit_Action();
+    QCOMPARE(run->readSettings().mid(0, 2), QStringList({left, top}));
+}
+
+void TestQuit::unwritableSettingsAreReportedAndTheProgramStillEnds()
+{
+    QTRY_VERIFY(Window1().isVisible());
+    {
+        FileSizeLimit limit(4);
+        QTimer::singleShot(0, [] { Window1()._FileQuit_Action(); });
+        QVERIFY(runUntilQuit() > 0);
+    }
+    QCOMPARE(run->dialogs.messages().size(), 1);
+    QVERIFY(run->dialogs.messages().first().contains(run->settingsPath()));
+}
+
+QTEST_MAIN(TestQuit)
+#include "TestQuit.moc"

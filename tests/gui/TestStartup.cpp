@@ -1,0 +1,221 @@
+#include "BuildSettings.h"
+#include "app/App.h"
+#include "app/Module1.h"
+#include "platform/CheckBox.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/ImplicitInstance.h"
+#include "platform/RecordSet.h"
+#include "platform/TextField.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList tableNames(EmbeddedDatabase& db)
+{
+    QStringList names;
+    auto rs = db.sqlSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (; rs && !rs->eof(); rs->moveNext())
+        names << rs->idxField(1).stringValue();
+    return names;
+}
+
+void makeDatabase(const QString& path, const QString& key)
+{
+    EmbeddedDatabase db;
+    db.setEncryptionKey(key);
+    db.setDatabaseFile(FolderItem(path));
+    QVERIFY(db.createDatabaseFile());
+    db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesFolderFilesAndEncryptedDatabase();
+    void databaseThatCannotBeOpened_data();
+    void databaseThatCannotBeOpened();
+    void readsTheSettings_data();
+    void readsTheSettings();
+    void missingSettingsFileAppliesNothing();
+    void flagFieldsAgreeWithTheirBoxes();
+};
+
+void TestStartup::firstStartCreatesFolderFilesAndEncryptedDatabase()
+{
+    ProgramRun run;
+    run.start();
+    QVERIFY(!App().isQuitting());
+    const QString folder = run.supportFolder();
+    QCOMPARE(QFile(folder + QStringLiteral("/Preferences.txt")).size(), 0);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/Domain.txt")));
+    QCOMPARE(QFile(folder + QStringLiteral("/Domain.txt")).size(), 0);
+
+    QFile file(folder + QStringLiteral("/vellodrin"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+
+    EmbeddedDatabase keyed;
+    keyed.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
+    keyed.setDatabaseFile(FolderItem(file.fileName()));
+    QVERIFY(keyed.connect());
+    QCOMPARE(tableNames(keyed), QStringList({"Email1", "Email2", "Unknown1", "Unknown2"}));
+
+    EmbeddedDatabase unkeyed;
+    unkeyed.setDatabaseFile(FolderItem(file.fileName()));
+    QVERIFY(!unkeyed.connect());
+    QCOMPARE(unkeyed.errorCode(), 26);
+
+    // The empty settings file: everything off, the Desktop, and the main window centred.
+    QCOMPARE(Window1().left(), 280);
+    QCOMPARE(Window1().top(), 170);
+    QCOMPARE(WindowP().ExFieldA1->text(), QStringLiteral("280"));
+    QCOMPARE(WindowP().ExFieldA2->text(), QStringLiteral("170"));
+    QCOMPARE(Module1::WindowLeft, 280);
+    QCOMPARE(Module1::WindowTop, 170);
+    QCOMPARE(WindowP().DefaultFieldA1->text(), SpecialFolder::desktop().absolutePath());
+    QCOMPARE(WindowP().DefaultFieldA1->helpTag(), SpecialFolder::desktop().absolutePath());
+    QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+void TestStartup::databaseThatCannotBeOpened_data()
+{
+    QTest::addColumn<bool>("otherKey");
+    QTest::newRow("another key") << true;
+    QTest::newRow("damaged file") << false;
+}
+
+void TestStartup::databaseThatCannotBeOpened()
+{
+    QFETCH(bool, otherKey);
+    ProgramRun run;
+    run.writeSettings({"100", "200", "1", "", "", "", "", "", ""});
+    const QString path = run.supportFolder() + QStringLiteral("/vellodrin");
+    if (otherKey) {
+        makeDatabase(path, QStringLiteral("111111"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    run.start();
+    QCOMPARE(run.dialogs.messages(),
+             QStringList({"Database Error: 26\n\nfile is encrypted or is not a database"}));
+    QVERIFY(App().isQuitting());
+    QVERIFY(!ImplicitInstance<class Window1>::existing());
+    QVERIFY(!ImplicitInstance<class WindowP>::existing());
+    QVERIFY(App().MyText01.isEmpty());
+}
+
+void TestStartup::readsTheSettings_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("boxes");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QStringList>("positionFields");
+    QTest::addColumn<int>("chime");
+
+    const QPoint centred(280, 170);
+    QTest::newRow("empty file") << QStringList() << "00000" << "" << centred << QStringList({"280", "170"}) << 0;
+    QTest::newRow("all lines") << QStringList({"100", "200", "1", "0", "0", "1", "1", "1", "Monthly report"})
+                               << "10111" << "Monthly report" << QPoint(100, 200)
+                               << QStringList({"100", "200"}) << 1;
+    QTest::newRow("twelve lines") << QStringList({"1", "1", "1", "1", "1", "1", "1", "1", "x", "300", "150", "1"})
+                                  << "10000" << "" << QPoint(300, 150) << QStringList({"300", "150"}) << 0;
+    QTest::newRow("five lines") << QStringList({"100", "200", "0", "", "1"}) << "01000" << "" << QPoint(100, 200)
+                                << QStringList({"100", "200"}) << 0;
+    QTest::newRow("padded flags") << QStringList({" 100", "200\t", " 1 ", "", "\t1", "1 ", " 1", "1", "  Hi  "})
+                                  << "11111" << "Hi" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+    QTest::newRow("chime 2") << QStringList({"100", "200", "", "", "", "", "2", "", ""}) << "00000" << ""
+                             << QPoint(100, 200) << QStringList({"100", "200"}) << 2;
+    QTest::newRow("chime 1.0") << QStringList({"100", "200", "", "", "", "", "1.0", "", ""}) << "00010" << ""
+                               << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+    QTest::newRow("subject 0") << QStringList({"100", "200", "", "", "", "", "", "1", "0"}) << "00001" << ""
+                               << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
+    // A position field the preferences window would reject gets the nearest value it accepts.
+    QTest::newRow("left empty, top 200") << QStringList({"", "200", "", "", "", "", "", "", ""}) << "00000" << ""
+                                         << QPoint(0, 200) << QStringList({"280", "200"}) << 0;
+    QTest::newRow("top above 99") << QStringList({"-20", "50", "", "", "", "", "", "", ""}) << "00000" << ""
+                                  << QPoint(-20, 50) << QStringList({"0", "99"}) << 0;
+    QTest::newRow("beyond the screen") << QStringList({"5000", "abc", "", "", "", "", "", "", ""}) << "00000" << ""
+                                       << QPoint(5000, 0) << QStringList({"1280", "170"}) << 0;
+}
+
+void TestStartup::readsTheSettings()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, boxes);
+    QFETCH(QString, subject);
+    QFETCH(QPoint, position);
+    QFETCH(QStringList, positionFields);
+    QFETCH(int, chime);
+
+    ProgramRun run;
+    run.writeSettings(lines);
+    run.start();
+    class WindowP& prefs = WindowP();
+    const CheckBox* box[] = {prefs.CheckBoxA1, prefs.CheckBoxA2, prefs.CheckBoxA3, prefs.CheckBoxA4,
+                             prefs.CheckBoxA5};
+    QString actual;
+    for (const CheckBox* b : box)
+        actual += b->value() ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(actual, boxes);
+    QCOMPARE(prefs.EditFieldA5a->text(), subject);
+    QCOMPARE(QPoint(Window1().left(), Window1().top()), position);
+    QCOMPARE(QPoint(prefs.left(), prefs.top()), position);
+    QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), position);
+    QCOMPARE(QStringList({prefs.ExFieldA1->text(), prefs.ExFieldA2->text()}), positionFields);
+    QCOMPARE(App().MyValue07, chime);
+    QCOMPARE(prefs.DefaultFieldA1->text(), SpecialFolder::desktop().absolutePath());
+    QVERIFY(!prefs.isVisible());
+}
+
+void TestStartup::missingSettingsFileAppliesNothing()
+{
+    ProgramRun run;
+    QVERIFY(QDir().mkpath(run.supportFolder()));
+    run.start();
+    QVERIFY(!QFile::exists(run.settingsPath()));
+    QVERIFY(!QFile::exists(run.supportFolder() + QStringLiteral("/Domain.txt")));
+    QVERIFY(WindowP().ExFieldA1->text().isEmpty());
+    QVERIFY(WindowP().DefaultFieldA1->text().isEmpty());
+    QVERIFY(ImplicitInstance<class Window1>::existing());
+}
+
+void TestStartup::flagFieldsAgreeWithTheirBoxes()
+{
+    QTemporaryDir folder;
+    {
+        ProgramRun run;
+        run.writeSettings({"100", "200", "1", folder.path(), "0", "1", "1", "0", "Subject"});
+        run.start();
+        class WindowP& prefs = WindowP();
+        QCOMPARE(prefs.DefaultFieldA1->text(), folder.path());
+        const QPair<CheckBox*, TextField*> pairs[] = {
+            {prefs.CheckBoxA1, prefs.EditFieldA1}, {prefs.CheckBoxA2, prefs.EditFieldA2},
+            {prefs.CheckBoxA3, prefs.EditFieldA3}, {prefs.CheckBoxA4, prefs.EditFieldA4},
+            {prefs.CheckBoxA5, prefs.EditFieldA5}};
+        for (const auto& [box, field] : pairs) {
+            if (box->value())
+                QCOMPARE(field->text(), QStringLiteral("1"));
+            else
+                QVERIFY(field->text().isEmpty() || field->text() == QLatin1String("0"));
+        }
+        prefs.RecordSettings();
+        const QStringList saved = run.readSettings();
+        QCOMPARE(saved.mid(2), QStringList({"1", folder.path(), saved.at(4), "1", "1", saved.at(7), "Subject"}));
+        QVERIFY(saved.at(4) == QLatin1String("") || saved.at(4) == QLatin1String("0"));
+    }
+}
+
+QTEST_MAIN(TestStartup)
+#include "TestStartup.moc"

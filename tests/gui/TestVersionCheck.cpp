@@ -1,0 +1,91 @@
+#include "app/App.h"
+#include "platform/HttpClient.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+const QString Failed = QStringLiteral("An error occured\n\nFailed to check for new updates.");
+const QString NoUpdate =
+    QStringLiteral("There is no update available.  You are currently running the latest version of Vellodrin");
+
+} // namespace
+
+class TestVersionCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { run.reset(); }
+    void replies_data();
+    void replies();
+    void requestFailure();
+    void startsOnlyWhenTheSettingIsOn();
+
+private:
+    std::unique_ptr<ProgramRun> run;
+};
+
+void TestVersionCheck::init()
+{
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    run->start();
+}
+
+void TestVersionCheck::replies_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("message");
+    const QString running = QStringLiteral(VELLODRIN_VERSION);
+    QTest::newRow("newer") << 200 << "9.9.9" << "Vellodrin Version 9.9.9 is available.";
+    QTest::newRow("same") << 200 << running << NoUpdate;
+    QTest::newRow("older") << 200 << "0.9.9" << NoUpdate;
+    QTest::newRow("more digits after the dots") << 200 << "10.00" << "Vellodrin Version 10.00 is available.";
+    QTest::newRow("trailing line end") << 200 << "9.9.9\n" << Failed;
+    QTest::newRow("short") << 200 << "1.0" << Failed;
+    QTest::newRow("not a version") << 200 << "<html" << Failed;
+    QTest::newRow("error status") << 404 << "9.9.9" << Failed;
+}
+
+void TestVersionCheck::replies()
+{
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, message);
+    Window1().UpdateCheck_PageReceived(QStringLiteral("http://127.0.0.1/version"), status, {}, body);
+    QCOMPARE(run->dialogs.messages(), QStringList({message}));
+}
+
+void TestVersionCheck::requestFailure()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    server.close();
+    Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:%1/version").arg(port));
+    QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
+}
+
+void TestVersionCheck::startsOnlyWhenTheSettingIsOn()
+{
+    // The build leaves the address empty, so a check that starts can only fail.
+    run.reset();
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "1", "", "", "", "", "", ""});
+    run->start();
+    QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
+    run.reset();
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "0", "", "", "", "", "", ""});
+    run->start();
+    QTest::qWait(200);
+    QVERIFY(run->dialogs.messages().isEmpty());
+}
+
+QTEST_MAIN(TestVersionCheck)
+#include "TestVersionCheck.moc"

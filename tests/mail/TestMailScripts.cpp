@@ -1,0 +1,260 @@
+#include "app/ScriptBridges.h"
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/FolderCopy.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <optional>
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+const QString fixtures = QStringLiteral(TEST_DATA_DIR "/mail");
+
+bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(contents) == contents.size();
+}
+
+// The name the scripts fall back on when msmtp names none: the system account's.
+QString systemFullName()
+{
+    const passwd* account = ::getpwuid(::getuid());
+    const QString name = QString::fromUtf8(account->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+    return name.isEmpty() ? QString::fromUtf8(account->pw_name) : name;
+}
+} // namespace
+
+// The scripts behind the checklist's Mail item, the two imports and the two launch buttons, run
+// through their bridges from the built package against configurations in a temporary home.
+class TestMailScripts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void mailRunning_data();
+    void mailRunning();
+    void mailImport_data();
+    void mailImport();
+    void addressBookImport_data();
+    void addressBookImport();
+    void launchersStartApplicationsDetached_data();
+    void launchersStartApplicationsDetached();
+
+private:
+    QString home() const { return m_env->path() + QStringLiteral("/home"); }
+    QString contactsFolder() const { return m_env->dataHome() + QStringLiteral("/contacts"); }
+    bool installMsmtpConfig(const QString& fixture, const QString& path) const;
+
+    std::optional<TestEnvironment> m_env;
+    EnvironmentOverride m_overrides;
+};
+
+void TestMailScripts::initTestCase()
+{
+    m_env.emplace();
+    QVERIFY(QDir().mkpath(home()));
+    m_overrides.set("HOME", home().toUtf8());
+    // Only the test's own desktop files and associations count, never the machine's.
+    m_overrides.set("XDG_DATA_DIRS", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
+    m_overrides.set("XDG_CONFIG_DIRS", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
+    m_overrides.set("XDG_CURRENT_DESKTOP", QByteArray());
+}
+
+void TestMailScripts::cleanup()
+{
+    for (const QString& folder : {home(), m_env->configHome(), m_env->dataHome()}) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder));
+    }
+}
+
+bool TestMailScripts::installMsmtpConfig(const QString& fixture, const QString& path) const
+{
+    if (fixture.isEmpty())
+        return true;
+    QFile source(fixtures + QStringLiteral("/msmtp/") + fixture);
+    return source.open(QIODevice::ReadOnly) && writeFile(path, source.readAll());
+}
+
+void TestMailScripts::mailRunning_data()
+{
+    QTest::addColumn<QString>("xdgConfig");
+    QTest::addColumn<QString>("homeConfig");
+    QTest::addColumn<bool>("msmtpOnPath");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no configuration") << ""
+                                      << "" << true << "false";
+    QTest::newRow("default through an alias") << "alias.conf"
+                                              << "" << true << "true";
+    QTest::newRow("from address in the defaults") << "from-in-defaults.conf"
+                                                  << "" << true << "true";
+    QTest::newRow("no default account") << "no-default.conf"
+                                        << "" << true << "false";
+    QTest::newRow("default account without from") << "default-without-from.conf"
+                                                  << "" << true << "false";
+    QTest::newRow("~/.msmtprc") << ""
+                                << "alias.conf" << true << "true";
+    // msmtp reads ~/.msmtprc alone when it exists, whatever the XDG file holds.
+    QTest::newRow("~/.msmtprc hides the XDG file") << "alias.conf"
+                                                   << "no-default.conf" << true << "false";
+    QTest::newRow("msmtp not installed") << "alias.conf"
+                                         << "" << false << "false";
+}
+
+void TestMailScripts::mailRunning()
+{
+    QFETCH(QString, xdgConfig);
+    QFETCH(QString, homeConfig);
+    QFETCH(bool, msmtpOnPath);
+    QFETCH(QString, expected);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(xdgConfig, m_env->configHome() + QStringLiteral("/msmtp/config")));
+    QVERIFY(installMsmtpConfig(homeConfig, home() + QStringLiteral("/.msmtprc")));
+    EnvironmentOverride path;
+    if (!msmtpOnPath)
+        path.set("PATH", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
+
+    QCOMPARE(MailRunning({}), expected);
+}
+
+void TestMailScripts::mailImport_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("addresses");
+    QTest::addColumn<QString>("names");
+    const QString system = systemFullName();
+    QTest::newRow("accounts, aliases and names")
+        << "accounts.conf"
+        << "alice@example.org, bob@example.net, club@example.net"
+        << QStringLiteral("Doe Jane, %1, Jürgen \"Jo\" Müller").arg(system);
+    QTest::newRow("alias of the only account") << "alias.conf"
+                                               << "alice@example.org" << system;
+    QTest::newRow("no configuration") << ""
+                                      << ""
+                                      << "";
+}
+
+void TestMailScripts::mailImport()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, addresses);
+    QFETCH(QString, names);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(config, m_env->configHome() + QStringLiteral("/msmtp/config")));
+
+    const QString gotAddresses = Mail_EmailAddresses({});
+    const QString gotNames = Mail_FullName({});
+    QCOMPARE(gotAddresses, addresses);
+    QCOMPARE(gotNames, names);
+    // The import counts items by "," and cuts them at ", "; both must agree for names to stay
+    // beside their addresses.
+    QCOMPARE(gotNames.split(QLatin1Char(',')).size(), gotAddresses.split(QLatin1Char(',')).size());
+    QCOMPARE(gotNames.split(QLatin1Char(',')).size(), gotNames.split(QStringLiteral(", ")).size());
+}
+
+void TestMailScripts::addressBookImport_data()
+{
+    QTest::addColumn<bool>("withContacts");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("contacts folder and khard's books")
+        << true
+        << "bob@example.net, bob.builder@example.com, JANE.DOE@EXAMPLE.ORG, jane@home.example, "
+           "team@example.com, carol@example.com, zoe@example.com";
+    QTest::newRow("no contacts") << false << "";
+}
+
+void TestMailScripts::addressBookImport()
+{
+    QFETCH(bool, withContacts);
+    QFETCH(QString, expected);
+    if (withContacts) {
+        QVERIFY(copyFolder(fixtures + QStringLiteral("/contacts"), contactsFolder()));
+        QVERIFY(copyFolder(fixtures + QStringLiteral("/khard/club"), home() + QStringLiteral("/books/club")));
+        QVERIFY(writeFile(m_env->configHome() + QStringLiteral("/khard/khard.conf"),
+                          "[addressbooks]\n[[club]]\npath = ~/books/*\n\n"
+                          "[contact table]\npath = /not/an/address/book\n"));
+    }
+    QCOMPARE(AddressBookMail({}), expected);
+}
+
+void TestMailScripts::launchersStartApplicationsDetached_data()
+{
+    QTest::addColumn<bool>("mail");
+    QTest::addColumn<QString>("associations");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("mail application")
+        << true << "[Default Applications]\nx-scheme-handler/mailto=gone.desktop;fakemail.desktop\n"
+        << QStringList{QStringLiteral("mail")};
+    QTest::newRow("mail application by association")
+        << true << "[Added Associations]\nx-scheme-handler/mailto=fakemail.desktop;\n"
+        << QStringList{QStringLiteral("mail")};
+    QTest::newRow("no mail application") << true << "" << QStringList();
+    QTest::newRow("contacts application")
+        << false << "[Default Applications]\ntext/vcard=fakebook.desktop\ninode/directory=fakefiles.desktop\n"
+        << QStringList{QStringLiteral("book")};
+    QTest::newRow("contacts folder") << false << "[Default Applications]\ninode/directory=fakefiles.desktop\n"
+                                     << QStringList{QStringLiteral("files"), "file://" + contactsFolder()};
+    QTest::newRow("nothing for contacts") << false << "" << QStringList();
+}
+
+void TestMailScripts::launchersStartApplicationsDetached()
+{
+    QFETCH(bool, mail);
+    QFETCH(QString, associations);
+    QFETCH(QStringList, expected);
+    const QString app = m_env->path() + QStringLiteral("/fake-app");
+    const QString launched = m_env->path() + QStringLiteral("/launched");
+    QFile::remove(app);
+    QFile::remove(launched);
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("/fake-app"), app));
+    QVERIFY(QFile::setPermissions(app, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir().mkpath(contactsFolder()));
+    const QString applications = m_env->dataHome() + QStringLiteral("/applications/");
+    for (const QString& kind :
+         {QStringLiteral("mail %u"), QStringLiteral("book %f"), QStringLiteral("files %U")}) {
+        const QString entry =
+            QStringLiteral("[Desktop Entry]\nType=Application\nName=Fake\nExec=\"%1\" %2\n").arg(app, kind);
+        QVERIFY(writeFile(applications + QStringLiteral("fake%1.desktop").arg(kind.section(' ', 0, 0)),
+                          entry.toUtf8()));
+    }
+    QVERIFY(writeFile(m_env->configHome() + QStringLiteral("/mimeapps.list"), associations.toUtf8()));
+
+    QElapsedTimer clock;
+    clock.start();
+    if (mail)
+        LaunchMail({});
+    else
+        LaunchABook({});
+    // The application stays up for a minute; the script must not wait for it.
+    QVERIFY(clock.elapsed() < 10000);
+
+    if (expected.isEmpty()) {
+        QTest::qWait(1000);
+        QVERIFY(!QFile::exists(launched));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launched), 10000);
+    QFile file(launched);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const pid_t application = lines.takeFirst().toInt();
+    QVERIFY(application > 0);
+    ::kill(application, SIGTERM);
+    QCOMPARE(lines, expected);
+}
+
+QTEST_GUILESS_MAIN(TestMailScripts)
+#include "TestMailScripts.moc"

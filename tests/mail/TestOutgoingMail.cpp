@@ -1,0 +1,308 @@
+#include "app/ScriptBridges.h"
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/FolderCopy.h"
+#include "tests/support/SmtpTestServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+const QString hostileName = QStringLiteral("My Files/it's a \"draft\" $(touch pwned) -n.txt");
+
+// The headers the script writes, and the three the test server adds on receipt.
+const QStringList expectedHeaders = {QStringLiteral("Content-Type"), QStringLiteral("Date"),
+                                     QStringLiteral("From"),         QStringLiteral("MIME-Version"),
+                                     QStringLiteral("Message-ID"),   QStringLiteral("Subject"),
+                                     QStringLiteral("To"),           QStringLiteral("X-MailFrom"),
+                                     QStringLiteral("X-Peer"),       QStringLiteral("X-RcptTo")};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a zip of the folder must hold: each file by its path from the folder's parent.
+QJsonObject folderAsZipEntries(const QString& folder)
+{
+    QJsonObject entries;
+    const QDir parent = QFileInfo(folder).dir();
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        entries.insert(parent.relativeFilePath(path), QString::fromLatin1(contentsOf(path).toBase64()));
+    }
+    return entries;
+}
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+} // namespace
+
+// Sends through the package's OutgoingMail4 script and the real msmtp to aiosmtpd on 127.0.0.1,
+// then reads back what the server received.
+class TestOutgoingMail : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void deliversOneMessagePerRecipient_data();
+    void deliversOneMessagePerRecipient();
+    void reportsFailedMessages_data();
+    void reportsFailedMessages();
+
+private:
+    QString document(const QString& name) const
+    {
+        return m_env->path() + QStringLiteral("/documents/") + name;
+    }
+    void readReceived(QJsonArray* messages) const;
+
+    std::optional<TestEnvironment> m_env;
+    EnvironmentOverride m_overrides;
+    SmtpTestServer m_server;
+    SmtpTestServer m_refusingServer;
+    QString m_mailbox;
+};
+
+void TestOutgoingMail::initTestCase()
+{
+    m_env.emplace();
+    const QString home = m_env->path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    m_overrides.set("HOME", home.toUtf8());
+    QVERIFY(copyFolder(QStringLiteral(TEST_DATA_DIR "/mail/documents"), document(QString())));
+    QVERIFY(QDir().mkpath(QFileInfo(document(hostileName)).path()));
+    QVERIFY(QFile::copy(document(QStringLiteral("Note.txt")), document(hostileName)));
+
+    m_mailbox = m_env->path() + QStringLiteral("/mailbox");
+    QVERIFY2(m_server.startMailbox(m_mailbox), qPrintable(m_server.errors()));
+    QVERIFY2(m_refusingServer.startWith(QStringLiteral("refusing_handler.RefuseRecipients")),
+             qPrintable(m_refusingServer.errors()));
+
+    // Each sender address has an account of its own, so a message that reaches the wrong server
+    // shows that msmtp chose the account by something other than the sender.
+    const QString config = QStringLiteral("defaults\nhost 127.0.0.1\ntls off\nauth off\n\n"
+                                          "account work\nport %1\nfrom alice@example.org\n\n"
+                                          "account home\nport %1\nfrom bob@example.net\n\n"
+                                          "account refused\nport %2\nfrom carol@example.com\n\n"
+                                          "account unreachable\nport %3\nfrom dave@example.com\n\n"
+                                          "account default : work\n")
+                               .arg(m_server.port())
+                               .arg(m_refusingServer.port())
+                               .arg(SmtpTestServer::freePort());
+    QVERIFY(QDir().mkpath(m_env->configHome() + QStringLiteral("/msmtp")));
+    QFile file(m_env->configHome() + QStringLiteral("/msmtp/config"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(config.toUtf8());
+}
+
+void TestOutgoingMail::cleanupTestCase()
+{
+    m_server.stop();
+    m_refusingServer.stop();
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+}
+
+void TestOutgoingMail::init()
+{
+    for (const QString& folder : {QStringLiteral("/new"), QStringLiteral("/cur")}) {
+        QDir messages(m_mailbox + folder);
+        for (const QString& name : messages.entryList(QDir::Files))
+            QVERIFY(messages.remove(name));
+    }
+}
+
+void TestOutgoingMail::readReceived(QJsonArray* messages) const
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-I"), QStringLiteral(TEST_DATA_DIR "/mail/read_maildir.py"), m_mailbox});
+    QVERIFY(reader.waitForFinished(20000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QJsonDocument json = QJsonDocument::fromJson(reader.readAllStandardOutput());
+    QVERIFY(json.isArray());
+    *messages = json.array();
+}
+
+void TestOutgoingMail::deliversOneMessagePerRecipient_data()
+{
+    QTest::addColumn<QStringList>("recipients");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<QString>("expectedSubject");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedAddress");
+    QTest::addColumn<QString>("expectedFileName");
+    QTest::addColumn<QString>("expectedType");
+
+    const QStringList three = {QStringLiteral("ann@example.org"), QStringLiteral("ben@example.org"),
+                               QStringLiteral("cat@example.org")};
+    QTest::newRow("text document") << three << "Weekly report"
+                                   << "Alice Example <alice@example.org>"
+                                   << "Note.txt"
+                                   << "Weekly report"
+                                   << "Alice Example"
+                                   << "alice@example.org"
+                                   << "Note.txt"
+                                   << "text/plain";
+    QTest::newRow("rich text, non-ASCII subject and name") << three << "Grüße — 文件 ✓"
+                                                           << "Müller, Jürgen <bob@example.net>"
+                                                           << "Letter.rtf"
+                                                           << "Grüße — 文件 ✓"
+                                                           << "Müller, Jürgen"
+                                                           << "bob@example.net"
+                                                           << "Letter.rtf"
+                                                           << "application/rtf";
+    QTest::newRow("rtfd folder, sender without a name") << three << "Report"
+                                                        << "<alice@example.org>"
+                                                        << "Report.rtfd"
+                                                        << "Report"
+                                                        << ""
+                                                        << "alice@example.org"
+                                                        << "Report.rtfd.zip"
+                                                        << "application/zip";
+    QTest::newRow("path with spaces and quotes")
+        << QStringList{QStringLiteral("ann@example.org")} << "Draft"
+        << "alice@example.org" << hostileName << "Draft"
+        << ""
+        << "alice@example.org" << QFileInfo(hostileName).fileName() << "text/plain";
+    QTest::newRow("subject with a Bcc line")
+        << QStringList{QStringLiteral("ann@example.org")} << "Hello\r\nBcc: eve@evil.example\nX-Spam: no"
+        << "Alice <alice@example.org>"
+        << "Note.txt"
+        << "Hello  Bcc: eve@evil.example X-Spam: no"
+        << "Alice"
+        << "alice@example.org"
+        << "Note.txt"
+        << "text/plain";
+    QTest::newRow("sender with a Bcc line") << QStringList{QStringLiteral("ann@example.org")} << "Hello"
+                                            << "Mallory\r\nBcc: eve@evil.example <bob@example.net>"
+                                            << "Note.txt"
+                                            << "Hello"
+                                            << "Mallory Bcc: eve@evil.example"
+                                            << "bob@example.net"
+                                            << "Note.txt"
+                                            << "text/plain";
+    QTest::newRow("recipients that look like options")
+        << QStringList{QStringLiteral("--from=eve@evil.example"), QStringLiteral("-t@example.org")} << "Hello"
+        << "Alice <alice@example.org>"
+        << "Note.txt"
+        << "Hello"
+        << "Alice"
+        << "alice@example.org"
+        << "Note.txt"
+        << "text/plain";
+}
+
+void TestOutgoingMail::deliversOneMessagePerRecipient()
+{
+    QFETCH(QStringList, recipients);
+    QFETCH(QString, subject);
+    QFETCH(QString, sender);
+    QFETCH(QString, documentName);
+    QFETCH(QString, expectedSubject);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedAddress);
+    QFETCH(QString, expectedFileName);
+    QFETCH(QString, expectedType);
+
+    for (const QString& recipient : recipients)
+        QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}));
+
+    QJsonArray messages;
+    readReceived(&messages);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(messages.size(), recipients.size());
+    std::sort(recipients.begin(), recipients.end());
+    const QString path = document(documentName);
+    for (qsizetype i = 0; i < recipients.size(); ++i) {
+        const QJsonObject message = messages.at(i).toObject();
+        // X-RcptTo lists every envelope recipient, so equality means no one else got a copy.
+        QCOMPARE(message.value("rcptTo").toString(), recipients.at(i));
+        QCOMPARE(message.value("to").toString(), recipients.at(i));
+        QCOMPARE(message.value("mailFrom").toString(), expectedAddress);
+        QCOMPARE(message.value("fromAddress").toString(), expectedAddress);
+        QCOMPARE(message.value("fromName").toString().simplified(), expectedName);
+        QCOMPARE(message.value("subject").toString(), expectedSubject);
+        QVERIFY(isAscii(message.value("rawSubject").toString()));
+        QStringList headers;
+        for (const QJsonValue& name : message.value("headerNames").toArray())
+            headers.append(name.toString());
+        headers.sort();
+        QCOMPARE(headers, expectedHeaders);
+
+        const QJsonArray attachments = message.value("attachments").toArray();
+        QCOMPARE(attachments.size(), 1);
+        const QJsonObject attachment = attachments.first().toObject();
+        QCOMPARE(attachment.value("fileName").toString(), expectedFileName);
+        QCOMPARE(attachment.value("contentType").toString(), expectedType);
+        if (expectedType == QLatin1String("application/zip")) {
+            QCOMPARE(attachment.value("zipEntries").toObject(), folderAsZipEntries(path));
+        } else {
+            QCOMPARE(QByteArray::fromBase64(attachment.value("data").toString().toLatin1()),
+                     contentsOf(path));
+            if (expectedType == QLatin1String("text/plain"))
+                QCOMPARE(attachment.value("charset").toString(), QStringLiteral("utf-8"));
+        }
+    }
+}
+
+void TestOutgoingMail::reportsFailedMessages_data()
+{
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("documentName");
+    QTest::newRow("server refuses") << "ann@example.org"
+                                    << "Carol <carol@example.com>"
+                                    << "Note.txt";
+    QTest::newRow("server unreachable") << "ann@example.org"
+                                        << "Dave <dave@example.com>"
+                                        << "Note.txt";
+    QTest::newRow("missing document") << "ann@example.org"
+                                      << "Alice <alice@example.org>"
+                                      << "Missing.txt";
+    QTest::newRow("recipient with an SMTP command") << "ann@example.org\r\nRCPT TO:<eve@evil.example>"
+                                                    << "Alice <alice@example.org>"
+                                                    << "Note.txt";
+    QTest::newRow("two recipients in one") << "ann@example.org, eve@evil.example"
+                                           << "Alice <alice@example.org>"
+                                           << "Note.txt";
+    QTest::newRow("no recipient") << ""
+                                  << "Alice <alice@example.org>"
+                                  << "Note.txt";
+    QTest::newRow("sender address with a line break") << "ann@example.org"
+                                                      << "Alice <alice@example.org\nBcc: eve@evil.example>"
+                                                      << "Note.txt";
+}
+
+void TestOutgoingMail::reportsFailedMessages()
+{
+    QFETCH(QString, recipient);
+    QFETCH(QString, sender);
+    QFETCH(QString, documentName);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    QVERIFY(!OutgoingMail4({recipient, QStringLiteral("Hello"), sender, document(documentName)}));
+    QJsonArray messages;
+    readReceived(&messages);
+    QVERIFY(messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestOutgoingMail)
+#include "TestOutgoingMail.moc"

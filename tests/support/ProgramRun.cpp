@@ -1,0 +1,88 @@
+#include "tests/support/ProgramRun.h"
+
+#include "BuildSettings.h"
+#include "app/Module1.h"
+#include "app/NamedPictures.h"
+#include "app/Startup.h"
+#include "platform/Application.h"
+#include "platform/DatabaseRecord.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/Screen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+ProgramRun::ProgramRun()
+{
+    Screen::setAvailableGeometryForTesting(QRect(0, 0, 1280, 800));
+    Module1::WindowLeft = 0;
+    Module1::WindowTop = 0;
+    forgetNamedPicturesForTesting();
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_started)
+        _Shutdown();
+    Screen::setAvailableGeometryForTesting(std::nullopt);
+}
+
+QString ProgramRun::supportFolder() const
+{
+    return environment.dataHome() + QStringLiteral("/Vellodrin");
+}
+
+void ProgramRun::writeSettings(const QStringList& lines)
+{
+    QDir().mkpath(supportFolder());
+    QFile file(settingsPath());
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QString& line : lines)
+        file.write(line.toUtf8() + '\n');
+}
+
+QStringList ProgramRun::readSettings() const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QStringList& recipients)
+{
+    QDir().mkpath(supportFolder());
+    EmbeddedDatabase db;
+    db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
+    db.setDatabaseFile(FolderItem(supportFolder() + QStringLiteral("/vellodrin")));
+    if (!db.databaseFile()->exists()) {
+        db.createDatabaseFile();
+        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName "
+                                     "Text, AddName Text, x1 Text, x2 Text, x3 Text)"));
+        db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+    } else {
+        db.connect();
+    }
+    for (const QStringList& sender : senders) {
+        DatabaseRecord record;
+        record.setColumn(QStringLiteral("EAddress"), sender.value(0));
+        record.setColumn(QStringLiteral("FullName"), sender.value(1));
+        record.setColumn(QStringLiteral("AddName"), sender.value(2));
+        db.insertRecord(QStringLiteral("Email1"), record);
+    }
+    for (const QString& address : recipients) {
+        DatabaseRecord record;
+        record.setColumn(QStringLiteral("EAddress"), address);
+        db.insertRecord(QStringLiteral("Email2"), record);
+    }
+}
+
+void ProgramRun::start()
+{
+    m_started = true;
+    _Startup();
+}

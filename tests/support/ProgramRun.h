@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tests/support/FakeDesktop.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/FakeScripts.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QRect>
+#include <QStringList>
+
+// The program started in this process as its entry routine starts it, in a temporary home, with
+// dialogs, desktop and scripts answered by fakes; torn down again when it goes.
+class ProgramRun {
+public:
+    ProgramRun();
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // The support folder ("Vellodrin" in the temporary data home).
+    QString supportFolder() const;
+    QString settingsPath() const { return supportFolder() + QStringLiteral("/Preferences.txt"); }
+    // Creates the support folder with these settings lines (each followed by a line end).
+    void writeSettings(const QStringList& lines);
+    QStringList readSettings() const;
+
+    // Creates the address database before the program starts, holding these senders (address,
+    // full name, sender string) and recipients. Nothing is written when a list is empty.
+    void storeAddresses(const QList<QStringList>& senders, const QStringList& recipients);
+
+    // Runs the start-up sequence; the event loop is left to the test.
+    void start();
+
+    TestEnvironment environment;
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    FakeScripts scripts;
+
+private:
+    bool m_started = false;
+};

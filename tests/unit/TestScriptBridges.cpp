@@ -1,0 +1,128 @@
+#include "app/ScriptBridges.h"
+#include "tests/support/RecordingScriptService.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+struct Bridge {
+    const char* name;
+    int id;
+    std::function<QString(const QVariantList&)> call;
+};
+
+// Every bridge as one that answers text; the ones without an answer give "".
+const QList<Bridge>& bridges()
+{
+    static const QList<Bridge> all = {
+        {"AddressBookMail", 169, AddressBookMail},
+        {"LaunchMail", 170, [](const QVariantList& v) { return LaunchMail(v), QString(); }},
+        {"LaunchABook", 171, [](const QVariantList& v) { return LaunchABook(v), QString(); }},
+        {"MailRunning", 172, MailRunning},
+        {"Mail_EmailAddresses", 173, Mail_EmailAddresses},
+        {"Mail_FullName", 174, Mail_FullName},
+        {"OutgoingMail4", 177, [](const QVariantList& v) { return OutgoingMail4(v), QString(); }},
+        {"LaunchSelf", 178, [](const QVariantList& v) { return LaunchSelf(v), QString(); }},
+    };
+    return all;
+}
+} // namespace
+
+class TestScriptBridges : public QObject {
+    Q_OBJECT
+private slots:
+    void eachBridgeRunsItsScript_data();
+    void eachBridgeRunsItsScript();
+    void passesValuesInOrderByType_data();
+    void passesValuesInOrderByType();
+    void outgoingMailReportsFailure_data();
+    void outgoingMailReportsFailure();
+    void mailRunningIsBoundedTightly();
+};
+
+void TestScriptBridges::eachBridgeRunsItsScript_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < bridges().size(); ++i)
+        QTest::newRow(bridges().at(i).name) << i;
+}
+
+void TestScriptBridges::eachBridgeRunsItsScript()
+{
+    QFETCH(int, index);
+    const Bridge& bridge = bridges().at(index);
+    RecordingScriptService service;
+    service.answer.output = QStringLiteral("a@example.org, b@example.org");
+
+    const QString answer = bridge.call({});
+    QCOMPARE(service.calls.size(), 1);
+    QCOMPARE(service.calls.first().id, bridge.id);
+    QVERIFY(service.calls.first().parameters.isEmpty());
+    const bool answers = QList<int>{169, 172, 173, 174}.contains(bridge.id);
+    QCOMPARE(answer, answers ? service.answer.output : QString());
+}
+
+void TestScriptBridges::passesValuesInOrderByType_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QList<ScriptParameter>>("expected");
+    QTest::newRow("32-bit integer") << QVariantList{7} << QList<ScriptParameter>{qint32(7)};
+    QTest::newRow("string of a digit")
+        << QVariantList{QStringLiteral("7")} << QList<ScriptParameter>{QStringLiteral("7")};
+    QTest::newRow("message parameters in order")
+        << QVariantList{QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
+                        QStringLiteral(" <a@example.org>"), QStringLiteral("/tmp/a b ")}
+        << QList<ScriptParameter>{QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
+                                  QStringLiteral(" <a@example.org>"), QStringLiteral("/tmp/a b ")};
+    QTest::newRow("other types by their string form")
+        << QVariantList{qint64(7), 2.5, true, QVariant(), -3}
+        << QList<ScriptParameter>{QStringLiteral("7"), QStringLiteral("2.5"), QStringLiteral("true"),
+                                  QString(), qint32(-3)};
+}
+
+void TestScriptBridges::passesValuesInOrderByType()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(QList<ScriptParameter>, expected);
+    RecordingScriptService service;
+    OutgoingMail4(values);
+    QCOMPARE(service.calls.size(), 1);
+    QVERIFY(service.calls.first().parameters == expected);
+}
+
+void TestScriptBridges::outgoingMailReportsFailure_data()
+{
+    QTest::addColumn<ScriptResult>("result");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("exit 0") << ScriptResult{true, 0, false, QString(), QString()} << true;
+    QTest::newRow("refused") << ScriptResult{false, 69, false, QString(), QStringLiteral("550")} << false;
+    QTest::newRow("timed out") << ScriptResult{false, -1, true, QString(), QString()} << false;
+    QTest::newRow("no script") << ScriptResult{false, -1, false, QString(), QStringLiteral("missing")}
+                               << false;
+}
+
+void TestScriptBridges::outgoingMailReportsFailure()
+{
+    QFETCH(ScriptResult, result);
+    QFETCH(bool, sent);
+    RecordingScriptService service;
+    service.answer = result;
+    if (!sent)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    QCOMPARE(OutgoingMail4({QStringLiteral("ann@example.org")}), sent);
+}
+
+void TestScriptBridges::mailRunningIsBoundedTightly()
+{
+    RecordingScriptService service;
+    MailRunning({});
+    OutgoingMail4({QStringLiteral("ann@example.org")});
+    // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
+    QVERIFY(service.calls.at(0).timeLimit <= std::chrono::seconds(1));
+    QVERIFY(service.calls.at(1).timeLimit > ScriptService::defaultTimeLimit);
+}
+
+QTEST_GUILESS_MAIN(TestScriptBridges)
+#include "TestScriptBridges.moc"

@@ -1,0 +1,172 @@
+#include "platform/Application.h"
+#include "platform/ScriptService.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+// The scripts under test live in a package laid out in a temporary folder, as the build lays out
+// the real one: <package>/bin/<executable> beside <package>/Resources/Scripts.
+class TestScriptService : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void passesArgumentsIntact_data();
+    void passesArgumentsIntact();
+    void reportsOutputAndStatus_data();
+    void reportsOutputAndStatus();
+    void failsWithoutRunnableScript_data();
+    void failsWithoutRunnableScript();
+    void stopsScriptAndItsChildrenAtTimeLimit();
+
+private:
+    QString executable() const { return m_dir.path() + QStringLiteral("/Package/bin/program"); }
+
+    QTemporaryDir m_dir;
+};
+
+void TestScriptService::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString scripts = m_dir.path() + QStringLiteral("/Package/Resources/Scripts");
+    QVERIFY(QDir().mkpath(scripts));
+    const QDir fixtures(QStringLiteral(TEST_DATA_DIR "/scripts"));
+    for (const QString& name : fixtures.entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(fixtures.filePath(name), scripts + QLatin1Char('/') + name));
+        QVERIFY(QFile::setPermissions(scripts + QLatin1Char('/') + name,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QFile notExecutable(scripts + QStringLiteral("/15-NotExecutable"));
+    QVERIFY(notExecutable.open(QIODevice::WriteOnly));
+    notExecutable.write("#!/bin/sh\necho ran\n");
+    notExecutable.close();
+    Application::setExecutableFileForTesting(executable());
+}
+
+void TestScriptService::cleanupTestCase()
+{
+    Application::setExecutableFileForTesting(QString());
+}
+
+void TestScriptService::passesArgumentsIntact_data()
+{
+    QTest::addColumn<QList<ScriptParameter>>("parameters");
+    QTest::addColumn<QString>("expected");
+    const QString marker = m_dir.path() + QStringLiteral("/touched");
+    QTest::newRow("none") << QList<ScriptParameter>{} << QStringLiteral("[]");
+    QTest::newRow("spaces and quotes")
+        << QList<ScriptParameter>{QStringLiteral("a b"), QStringLiteral("it's"), QStringLiteral("\"q\" ")}
+        << QStringLiteral("[a b][it's][\"q\" ]");
+    QTest::newRow("shell syntax") << QList<ScriptParameter>{QStringLiteral("$(touch %1)").arg(marker),
+                                                            QStringLiteral("`touch %1`;*").arg(marker)}
+                                  << QStringLiteral("[$(touch %1)][`touch %1`;*]").arg(marker);
+    QTest::newRow("leading dash") << QList<ScriptParameter>{QStringLiteral("-n"), QStringLiteral("--help")}
+                                  << QStringLiteral("[-n][--help]");
+    QTest::newRow("empty and line breaks")
+        << QList<ScriptParameter>{QString(), QStringLiteral("two\nlines"), QStringLiteral("Grüße ✓")}
+        << QStringLiteral("[][two\nlines][Grüße ✓]");
+    QTest::newRow("integers") << QList<ScriptParameter>{qint32(-7), QStringLiteral("7"), qint32(2147483647)}
+                              << QStringLiteral("[-7][7][2147483647]");
+}
+
+void TestScriptService::passesArgumentsIntact()
+{
+    QFETCH(QList<ScriptParameter>, parameters);
+    QFETCH(QString, expected);
+    const ScriptResult result = ScriptService::instance().run(11, parameters, 10s);
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, expected);
+    QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/touched")));
+}
+
+void TestScriptService::reportsOutputAndStatus_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<qint32>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("one line end taken off") << "true\n"
+                                            << "" << 0 << "true" << true;
+    QTest::newRow("only one line end taken off") << "a, b\n\n"
+                                                 << "" << 0 << "a, b\n"
+                                                 << true;
+    QTest::newRow("CRLF is one line end") << "x\r\n"
+                                          << "" << 0 << "x" << true;
+    QTest::newRow("no line end") << "false"
+                                 << "" << 0 << "false" << true;
+    QTest::newRow("inner line ends kept") << "\n1\n2"
+                                          << "" << 0 << "\n1\n2" << true;
+    QTest::newRow("non-zero exit") << "partial\n"
+                                   << "refused\n"
+                                   << 69 << "partial" << false;
+}
+
+void TestScriptService::reportsOutputAndStatus()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(qint32, status);
+    QFETCH(QString, output);
+    QFETCH(bool, ok);
+    const ScriptResult result = ScriptService::instance().run(12, {out, err, status}, 10s);
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.exitCode, status);
+    QVERIFY(!result.timedOut);
+    QCOMPARE(result.output, output);
+    QCOMPARE(result.errorOutput, err);
+}
+
+void TestScriptService::failsWithoutRunnableScript_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<int>("id");
+    QTest::newRow("no script of that ID") << executable() << 14;
+    QTest::newRow("not executable") << executable() << 15;
+    QTest::newRow("no Resources folder") << m_dir.path() + QStringLiteral("/Elsewhere/bin/program") << 11;
+}
+
+void TestScriptService::failsWithoutRunnableScript()
+{
+    QFETCH(QString, executable);
+    QFETCH(int, id);
+    Application::setExecutableFileForTesting(executable);
+    const ScriptResult result = ScriptService::instance().run(id, {QStringLiteral("x")}, 10s);
+    Application::setExecutableFileForTesting(this->executable());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.exitCode, -1);
+    QVERIFY(!result.timedOut);
+    QVERIFY(result.output.isEmpty());
+    QVERIFY(!result.errorOutput.isEmpty());
+}
+
+void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
+{
+    const QString pidFile = m_dir.path() + QStringLiteral("/child.pid");
+    QElapsedTimer clock;
+    clock.start();
+    const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(result.timedOut);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.exitCode, -1);
+
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString child = QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(file.readAll().trimmed()));
+    // Gone, or a zombie waiting for a reaper that is not ours.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QFile stat(child);
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        }(),
+        3000);
+}
+
+QTEST_GUILESS_MAIN(TestScriptService)
+#include "TestScriptService.moc"

@@ -1,0 +1,124 @@
+#include "windows/dialogs/AboutWindow.h"
+
+#include "BuildSettings.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/NamedPictures.h"
+#include "app/Toolbar1.h"
+#include "platform/Canvas.h"
+#include "platform/Desktop.h"
+#include "platform/ImplicitInstance.h"
+#include "platform/Label.h"
+#include "platform/MenuItem.h"
+#include "platform/PushButton.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "windows/main/Window1.h"
+
+#include <QGroupBox>
+#include <QUrl>
+
+AboutWindow::AboutWindow()
+{
+    setMenuBar(&MenuBar1());
+    setContentSize(456, 500);
+    setMinimumContentSize(456, 500);
+    setMaximumContentSize(456, 500);
+    setFrameButtons(false, false, false);
+    setLaidOutVisible(true);
+
+    QWidget* area = content();
+    GroupBox1 = new QGroupBox(QString(), area);
+    addControl(QStringLiteral("GroupBox1"), GroupBox1);
+    place(GroupBox1, 32, 36, 390, 404, 0);
+
+    auto label = [&](Label*& control, const char* name, const QString& text, int l, int t, int w, int h) {
+        control = new Label(text, GroupBox1);
+        control->setTextSize(12);
+        addControl(QLatin1String(name), control);
+        place(control, l, t, w, h, 0);
+    };
+    label(StaticText1, "StaticText1", QString(), 55, 250, 346, 20);
+    label(StaticText2, "StaticText2", QStringLiteral("Ostrevin"), 55, 295, 120, 20);
+    StaticText2->setBold(true);
+
+    Canvas1 = new Canvas(GroupBox1);
+    addControl(QStringLiteral("Canvas1"), Canvas1);
+    place(Canvas1, 85, 80, 128, 128, 0);
+    Canvas1->setBackdrop(Icon_128());
+
+    label(StaticText0, "StaticText0", QString(), 245, 80, 145, 60);
+    StaticText0->setWordWrap(true);
+    StaticText0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(StaticText3, "StaticText3", QString::fromUtf8(BuildSettings::WebSite), 55, 315, 308, 20);
+    connect(StaticText3, &Label::opened, this, &AboutWindow::StaticText3_Open);
+    connect(StaticText3, &Label::mousePressed, this, &AboutWindow::StaticText3_MouseDown);
+    connect(StaticText3, &Label::mouseEntered, this, &AboutWindow::StaticText3_MouseEnter);
+    connect(StaticText3, &Label::mouseExited, this, &AboutWindow::StaticText3_MouseExit);
+    label(StaticText4, "StaticText4",
+          QStringLiteral("Mail is a product of Apple, Inc.\rAddress Book is a product of Apple, Inc."), 52, 390, 350,
+          40);
+    StaticText4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    CloseAbout = new PushButton(QStringLiteral("Close"), area);
+    addControl(QStringLiteral("CloseAbout"), CloseAbout);
+    place(CloseAbout, 190, 458, 76, 20, 0);
+    connect(CloseAbout, &PushButton::action, this, &AboutWindow::CloseAbout_Action);
+}
+
+void AboutWindow::Event_Open()
+{
+    setTitle(QStringLiteral("About ") + App().AppTitle);
+    StaticText0->setText(title() + Text::endOfLine() + Text::endOfLine() + QStringLiteral("Version ") +
+                         App().longVersion());
+    StaticText1->setText(App().AppTitle + QStringLiteral(" is developed in association with"));
+    class Window1& main = Window1();
+    setTop(main.Toolbar1->visible() ? main.top() - 56 : main.top());
+    setLeft(Text::toInt32(double(main.width() - width()) / 2.0 + double(main.left())));
+    main.WindowFieldA->setText(QStringLiteral("1"));
+}
+
+void AboutWindow::Event_Close()
+{
+    if (class Window1* main = ImplicitInstance<class Window1>::existing())
+        main->WindowFieldA->setText(QStringLiteral("0"));
+}
+
+void AboutWindow::CloseAbout_Action()
+{
+    Window1().show();
+    close();
+}
+
+void AboutWindow::StaticText3_Open()
+{
+    StaticText3->setUnderline(false);
+    StaticText3->setTextColor(QColor(0, 0, 0));
+}
+
+void AboutWindow::StaticText3_MouseEnter()
+{
+    StaticText3->showAsLink(true);
+}
+
+void AboutWindow::StaticText3_MouseExit()
+{
+    StaticText3->showAsLink(false);
+}
+
+bool AboutWindow::StaticText3_MouseDown(int, int)
+{
+    Desktop::openUrl(QUrl(StaticText3->text()));
+    return true;
+}
+
+void AboutWindow::Event_EnableMenuItems()
+{
+    for (const char* name : {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"})
+        menuItem(QLatin1String(name))->setEnabled(false);
+}
+
+class AboutWindow& AboutWindow()
+{
+    return ImplicitInstance<class AboutWindow>::get();
+}

@@ -1,0 +1,132 @@
+#include "windows/main/Window1.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/NamedPictures.h"
+#include "app/ScriptBridges.h"
+#include "platform/Canvas.h"
+#include "platform/CheckBox.h"
+#include "platform/Dialogs.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
+#include "platform/Sound.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace {
+
+bool sourceExists(const TextField* field)
+{
+    if (field->text().isEmpty())
+        return false;
+    const std::optional<FolderItem> item = getFolderItem(field->text());
+    return item && item->exists();
+}
+
+int mark(Label* checkMark, bool holds)
+{
+    checkMark->setVisible(holds);
+    return holds ? 1 : 0;
+}
+
+} // namespace
+
+void Window1::Timer1_Action()
+{
+    const bool source = sourceExists(SourceFieldA1);
+    ShowButtonA1->setEnabled(source);
+    LaunchButtonA1->setEnabled(source);
+    CheckBoxA1->setEnabled(source);
+
+    PopupMenuA1->setEnabled(PopupMenuA1->listCount() != 0 && PopupMenuA1->listCount() != 1);
+
+    AddButtonA1->setEnabled(Listbox1a->listCount() != 0 && Listbox1a->listIndex() >= 0);
+    AddButtonA2->setEnabled(Listbox1a->listCount() != 0);
+    Canvas2->setBackdrop(Listbox1a->listCount() != 0 ? Arrow1a() : Arrow1b());
+
+    DelButtonA1->setEnabled(Listbox1b->listCount() != 0 && Listbox1b->listIndex() >= 0);
+    DelButtonA2->setEnabled(Listbox1b->listCount() != 0);
+}
+
+void Window1::Timer2_Action()
+{
+    const int sourceFlag = mark(StaticText10a, sourceExists(SourceFieldA1));
+    const int senderFlag =
+        mark(StaticText10b, PopupMenuA1->listCount() >= 2 && PopupMenuA1->listIndex() >= 1);
+    const int subjectFlag = mark(StaticText10c, !SubFieldA1->text().isEmpty());
+    const int recipientFlag = mark(StaticText10d, Listbox1b->listCount() >= 1);
+    MailFieldA1->setText(MailRunning({}));
+    const int mailFlag = mark(StaticText10e, MailFieldA1->text() == QLatin1String("true"));
+    const bool ready = sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;
+    SendButtonA1->setEnabled(ready && !m_sending);
+}
+
+void Window1::SendButtonA1_Action()
+{
+    // Rows are sent one at a time with the event loop running in between: a second press must
+    // not start another pass over the list meanwhile.
+    if (m_sending)
+        return;
+    m_sending = true;
+    SendButtonA1->setEnabled(false);
+    QStringList failed;
+    for (int row = 0; row <= Listbox1b->listCount() - 1; ++row) {
+        const QString subject = Text::trim(SubFieldA1->text());
+        const QString recipient = Text::trim(Listbox1b->cell(row, 0));
+        const QString sender = Text::trim(AddressFieldA1->text());
+        const QString document = SourceFieldA1->text();
+        if (!OutgoingMail4({recipient, subject, sender, document}))
+            failed << (recipient.isEmpty() ? QStringLiteral("(empty address)") : recipient);
+        QCoreApplication::processEvents();
+    }
+    m_sending = false;
+    if (!failed.isEmpty()) {
+        Dialogs::messageBox(QStringLiteral("The document could not be sent to:") + Text::endOfLine() +
+                            Text::endOfLine() + failed.join(Text::endOfLine()) + Text::endOfLine() +
+                            Text::endOfLine() + QStringLiteral("Check your mail settings and try again."));
+        return;
+    }
+    if (App().MyValue07 == 1 && App().MySound1)
+        App().MySound1->play();
+}
+
+void Window1::SubFieldA1_Open()
+{
+    if (WindowP().EditFieldA5->text() == QLatin1String("1"))
+        SubFieldA1->setText(WindowP().EditFieldA5a->text());
+}
+
+bool Window1::SubFieldA1_MouseDown(const QPoint& globalPos)
+{
+    return PopupEditMenu(globalPos);
+}
+
+bool Window1::AddressFieldA2_MouseDown(const QPoint& globalPos)
+{
+    return PopupEditMenu(globalPos);
+}
+
+bool Window1::PopupEditMenu(const QPoint& globalPos)
+{
+    MenuItem* editMenu = menuItem(QStringLiteral("EditMenu"));
+    if (!editMenu)
+        return false;
+    updateMenus();
+    QMenu menu;
+    for (int i = 0; i < editMenu->count(); ++i) {
+        MenuItem* item = editMenu->item(i);
+        if (item->isSeparator())
+            menu.addSeparator();
+        else
+            menu.addAction(item->action());
+    }
+    menu.exec(globalPos);
+    // The field's own context menu would only repeat these items.
+    return true;
+}

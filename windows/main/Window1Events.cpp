@@ -1,0 +1,78 @@
+#include "windows/main/Window1.h"
+
+#include "BuildSettings.h"
+#include "app/App.h"
+#include "app/Module1.h"
+#include "app/Toolbar1.h"
+#include "platform/HttpClient.h"
+#include "platform/ListBox.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "platform/Thread.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QCoreApplication>
+
+void Window1::Event_Open()
+{
+    setTitle(App().AppTitle);
+    Toolbar1->setVisible(true);
+    Toolbar1->setWidth(width());
+    Toolbar1->setLeft(0);
+    Toolbar1->setTop(0);
+    if (Text::val(App().MyText03) == 1)
+        UpdateCheck->get(QString::fromUtf8(BuildSettings::UpdateCheckURL));
+    Module1::WindowLeft = left();
+    Module1::WindowTop = top();
+}
+
+void Window1::Event_Moved()
+{
+    Module1::WindowLeft = left();
+    Module1::WindowTop = top();
+    LeftField1->setText(Text::str(left()));
+    TopField1->setText(Text::str(top()));
+}
+
+void Window1::Event_Resizing()
+{
+    Listbox1a->resize(Listbox1a->width(), height() - 260);
+    Listbox1b->resize(Listbox1b->width(), height() - 260);
+}
+
+void Window1::Event_Resized()
+{
+    Event_Resizing();
+}
+
+void Window1::Event_Close()
+{
+    SaveAndQuit();
+}
+
+bool Window1::_FileQuit_Action()
+{
+    SaveAndQuit();
+    return false;
+}
+
+void Window1::SaveAndQuit()
+{
+    // The close box after File > Quit, or the other way round, must neither save nor quit twice.
+    if (App().isQuitting())
+        return;
+    App().expectQuit();
+    WindowP().ExFieldA1->setText(LeftField1->text());
+    WindowP().ExFieldA2->setText(TopField1->text());
+    WindowP().RecordSettings();
+    ThreadQ1->start();
+}
+
+void Window1::ThreadQ1_Run()
+{
+    for (int pass = 1; pass >= 0; --pass) {
+        Thread::sleep(1000);
+        QCoreApplication::processEvents();
+    }
+    App().quit(0);
+}

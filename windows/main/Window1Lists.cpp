@@ -1,0 +1,126 @@
+#include "windows/main/Window1.h"
+
+#include "app/App.h"
+#include "platform/Graphics.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+#include "platform/RecordSet.h"
+#include "platform/TextField.h"
+#include "windows/dialogs/Window1a.h"
+
+namespace {
+const QColor StripeColor(0xF1, 0xF5, 0xFA);
+}
+
+void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
+{
+    list->deleteAllRows();
+    while (!rs->eof()) {
+        list->addRow(QString());
+        for (int k = 1; k <= rs->fieldCount(); ++k)
+            list->setCell(list->lastIndex(), k - 1, rs->idxField(k).stringValue());
+        rs->moveNext();
+    }
+    if (list->sortedColumn() > -1)
+        list->sort();
+}
+
+bool Window1::LoadList(ListBox* list, const QString& sql)
+{
+    std::unique_ptr<RecordSet> rs = App().myDB2->sqlSelect(sql);
+    if (!rs) {
+        // An unreadable table leaves the list empty; the user hears of it once, not per list.
+        if (!m_databaseErrorShown) {
+            m_databaseErrorShown = true;
+            App().DisplayDatabaseError2(false);
+        }
+        return false;
+    }
+    PopulateListBox(list, rs.get());
+    rs->close();
+    return true;
+}
+
+void Window1::Listbox1a_Open()
+{
+    Listbox1a->deleteAllRows();
+    LoadList(Listbox1a, QStringLiteral("SELECT EAddress FROM Email2"));
+}
+
+void Window1::PopupMenuA1_Open()
+{
+    Listbox0a->deleteAllRows();
+    LoadList(Listbox0a, QStringLiteral("SELECT EAddress,FullName Text,AddName FROM Email1"));
+    PopupMenuA1->deleteAllRows();
+    PopupMenuA1->addRow(QStringLiteral("- Choose one -"));
+    for (int i = 0; i < Listbox0a->listCount(); ++i)
+        PopupMenuA1->addRow(Listbox0a->cell(i, 0));
+    PopupMenuA1->setListIndex(0);
+    ListboxA1->deleteAllRows();
+    ListboxA1->addRow(QStringLiteral("- Choose one -"));
+    for (int i = 0; i < Listbox0a->listCount(); ++i) {
+        ListboxA1->addRow(Listbox0a->cell(i, 0));
+        ListboxA1->setCell(ListboxA1->lastIndex(), 1, Listbox0a->cell(i, 1));
+        ListboxA1->setCell(ListboxA1->lastIndex(), 2, Listbox0a->cell(i, 2));
+    }
+}
+
+void Window1::PopupMenuA1_Change()
+{
+    const int r = PopupMenuA1->listIndex();
+    if (r < 1)
+        return;
+    AddressFieldA1->setText(ListboxA1->cell(r, 2));
+    AddressFieldA2->setText(ListboxA1->cell(r, 1));
+    AddressFieldA2->setHelpTag(QStringLiteral("Full name for ") + ListboxA1->cell(r, 0));
+}
+
+void Window1::AddButtonA1_Action()
+{
+    if (Listbox1a->listCount() >= 1 && Listbox1a->listIndex() >= 0)
+        Listbox1b->addRow(Listbox1a->cell(Listbox1a->listIndex(), 0));
+}
+
+void Window1::AddButtonA2_Action()
+{
+    if (Listbox1a->listCount() < 1)
+        return;
+    for (int i = 0; i < Listbox1a->listCount(); ++i)
+        Listbox1b->addRow(Listbox1a->cell(i, 0));
+}
+
+void Window1::DelButtonA1_Action()
+{
+    if (Listbox1b->listCount() >= 1 && Listbox1b->listIndex() >= 0)
+        Listbox1b->removeRow(Listbox1b->listIndex());
+}
+
+void Window1::DelButtonA2_Action()
+{
+    if (Listbox1b->listCount() >= 1)
+        Listbox1b->deleteAllRows();
+}
+
+void Window1::NewButtonA1_Action()
+{
+    Window1a().show();
+}
+
+bool Window1::Listbox1a_CellBackgroundPaint(Graphics& g, int row, int)
+{
+    return StripeRow(Listbox1a, g, row);
+}
+
+bool Window1::Listbox1b_CellBackgroundPaint(Graphics& g, int row, int)
+{
+    return StripeRow(Listbox1b, g, row);
+}
+
+bool Window1::StripeRow(ListBox* list, Graphics& g, int row)
+{
+    if (list->listCount() < 1)
+        return false;
+    g.setForeColor(row % 2 == 0 ? StripeColor : QColor(Qt::white));
+    g.fillRect(0, 0, g.width(), g.height());
+    return false;
+}

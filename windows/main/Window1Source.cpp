@@ -1,0 +1,94 @@
+#include "windows/main/Window1.h"
+
+#include "app/FileTypes.h"
+#include "app/ScriptBridges.h"
+#include "platform/Canvas.h"
+#include "platform/CheckBox.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/DragItem.h"
+#include "platform/FileType.h"
+#include "platform/TextField.h"
+#include "windows/preferences/WindowP.h"
+
+void Window1::Canvas1_Open()
+{
+    Canvas1->acceptFileDrop(FileTypes::ApplicationRtf()->toString());
+    Canvas1->acceptFileDrop(FileTypes::ApplicationText()->toString());
+    Canvas1->acceptFileDrop(FileTypes::ApplicationRtfd()->toString());
+}
+
+void Window1::Canvas1_DropObject(const DragItem& obj, int)
+{
+    if (!obj.folderItemAvailable())
+        return;
+    const std::optional<FolderItem> item = obj.folderItem();
+    if (!item)
+        return;
+    TakeDocument(*item);
+}
+
+void Window1::OpenButtonA1_Action()
+{
+    ChooseDocument();
+}
+
+bool Window1::_FileOpen_Action()
+{
+    ChooseDocument();
+    return false;
+}
+
+void Window1::ChooseDocument()
+{
+    FolderItem initialDirectory = SpecialFolder::desktop();
+    const QString defaultFolder = WindowP().DefaultFieldA1->text();
+    if (!defaultFolder.isEmpty()) {
+        const std::optional<FolderItem> folder = getFolderItem(defaultFolder);
+        if (folder && folder->exists())
+            initialDirectory = *folder;
+    }
+    const std::optional<FolderItem> chosen =
+        Dialogs::openFile(initialDirectory, QStringLiteral("Please select a source text file (.rtf, .rtfd, .txt)"),
+                          QStringLiteral("application/rtf;application/text;application/rtfd"));
+    if (!chosen)
+        return;
+    TakeDocument(*chosen);
+}
+
+void Window1::TakeDocument(const FolderItem& item)
+{
+    FItemA = item;
+    SourceFieldA1->setText(FItemA->absolutePath());
+    SourceFieldA1->setHelpTag(FItemA->absolutePath());
+    if (WindowP().EditFieldA3->text() == QLatin1String("1")) {
+        LaunchMail({});
+        LaunchSelf({});
+    }
+}
+
+void Window1::CheckBoxA1_Action()
+{
+    if (!CheckBoxA1->value())
+        return;
+    SourceFieldA1->setText(QString());
+    FItemA.reset();
+    CheckBoxA1->setValue(false);
+}
+
+void Window1::ShowButtonA1_Action()
+{
+    if (FItemA)
+        ShowMyFolder(*FItemA);
+}
+
+void Window1::ShowMyFolder(const FolderItem& item)
+{
+    Desktop::reveal(item);
+}
+
+void Window1::LaunchButtonA1_Action()
+{
+    if (FItemA)
+        Desktop::launch(*FItemA);
+}
