@@ -2,12 +2,14 @@
 #include "platform/Canvas.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
+#include "platform/PushButton.h"
 #include "platform/TextField.h"
 #include "platform/Timer.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 
+#include <QGroupBox>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolBar>

@@ -111,9 +111,9 @@ void TestMainWindowMenus::aboutWindow()
     QFETCH(bool, toolbar);
     QFETCH(int, top);
     class Window1& w = Window1();
+    w.Toolbar1->setVisible(toolbar);
     w.setLeft(100);
     w.setTop(200);
-    w.Toolbar1->setVisible(toolbar);
     QVERIFY(!w._HelpAbout_Action());
     class AboutWindow& about = AboutWindow();
     QCOMPARE(about.title(), QStringLiteral("About Vellodrin"));

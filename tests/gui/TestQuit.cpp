@@ -7,6 +7,7 @@
 #include "windows/preferences/WindowP.h"
 
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>

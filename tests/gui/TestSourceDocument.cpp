@@ -2,35 +2,15 @@
 #include "platform/CheckBox.h"
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
+#include "tests/support/Drops.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMimeData>
 #include <QTest>
 
-namespace {
-
-// Delivers a drop of these files onto the drop zone as the desktop would.
-bool dropFiles(Canvas* canvas, const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &drop);
-    return drop.isAccepted();
-}
-
-} // namespace
 
 class TestSourceDocument : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "app/ScriptBridges.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
+#include "tests/support/ReceivedMail.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -70,7 +71,6 @@ private:
     {
         return m_env->path() + QStringLiteral("/documents/") + name;
     }
-    void readReceived(QJsonArray* messages) const;
 
     std::optional<TestEnvironment> m_env;
     EnvironmentOverride m_overrides;
@@ -125,18 +125,6 @@ void TestOutgoingMail::init()
         for (const QString& name : messages.entryList(QDir::Files))
             QVERIFY(messages.remove(name));
     }
-}
-
-void TestOutgoingMail::readReceived(QJsonArray* messages) const
-{
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-I"), QStringLiteral(TEST_DATA_DIR "/mail/read_maildir.py"), m_mailbox});
-    QVERIFY(reader.waitForFinished(20000));
-    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-    const QJsonDocument json = QJsonDocument::fromJson(reader.readAllStandardOutput());
-    QVERIFY(json.isArray());
-    *messages = json.array();
 }
 
 void TestOutgoingMail::deliversOneMessagePerRecipient_data()
@@ -225,10 +213,7 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     for (const QString& recipient : recipients)
         QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}));
 
-    QJsonArray messages;
-    readReceived(&messages);
-    if (QTest::currentTestFailed())
-        return;
+    const QJsonArray messages = receivedMessages(m_mailbox);
     QCOMPARE(messages.size(), recipients.size());
     std::sort(recipients.begin(), recipients.end());
     const QString path = document(documentName);
@@ -299,9 +284,7 @@ void TestOutgoingMail::reportsFailedMessages()
     QFETCH(QString, documentName);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     QVERIFY(!OutgoingMail4({recipient, QStringLiteral("Hello"), sender, document(documentName)}));
-    QJsonArray messages;
-    readReceived(&messages);
-    QVERIFY(messages.isEmpty());
+    QVERIFY(receivedMessages(m_mailbox).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOutgoingMail)

@@ -22,21 +22,20 @@ FakeScripts::~FakeScripts()
     ScriptService::setInstanceForTesting(nullptr);
 }
 
-ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds)
+void FakeScripts::setOutput(int id, const QString& output)
 {
-    m_runs << Run{id, parameters};
+    m_results[id] = ScriptResult{true, 0, false, output, QString()};
+}
+
+ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit)
+{
+    m_runs << Run{id, parameters, timeLimit};
     if (m_duringRun)
         m_duringRun(id);
-    ScriptResult result;
-    result.ok = true;
-    result.exitCode = 0;
-    result.output = m_outputs.value(id);
     const QStringList arguments = m_runs.last().arguments();
-    if (id == 177 && !arguments.isEmpty() && m_failingRecipients.contains(arguments.first())) {
-        result.ok = false;
-        result.exitCode = 69;
-    }
-    return result;
+    if (id == 177 && !arguments.isEmpty() && m_failingRecipients.contains(arguments.first()))
+        return ScriptResult{false, 69, false, QString(), QStringLiteral("recipient refused")};
+    return m_results.value(id, m_default);
 }
 
 QList<FakeScripts::Run> FakeScripts::runs(int id) const

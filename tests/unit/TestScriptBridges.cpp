@@ -1,5 +1,5 @@
 #include "app/ScriptBridges.h"
-#include "tests/support/RecordingScriptService.h"
+#include "tests/support/FakeScripts.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -53,15 +53,16 @@ void TestScriptBridges::eachBridgeRunsItsScript()
 {
     QFETCH(int, index);
     const Bridge& bridge = bridges().at(index);
-    RecordingScriptService service;
-    service.answer.output = QStringLiteral("a@example.org, b@example.org");
+    FakeScripts service;
+    const QString output = QStringLiteral("a@example.org, b@example.org");
+    service.setOutput(bridge.id, output);
 
     const QString answer = bridge.call({});
-    QCOMPARE(service.calls.size(), 1);
-    QCOMPARE(service.calls.first().id, bridge.id);
-    QVERIFY(service.calls.first().parameters.isEmpty());
+    QCOMPARE(service.allRuns().size(), 1);
+    QCOMPARE(service.allRuns().first().id, bridge.id);
+    QVERIFY(service.allRuns().first().parameters.isEmpty());
     const bool answers = QList<int>{169, 172, 173, 174}.contains(bridge.id);
-    QCOMPARE(answer, answers ? service.answer.output : QString());
+    QCOMPARE(answer, answers ? output : QString());
 }
 
 void TestScriptBridges::passesValuesInOrderByType_data()
@@ -86,10 +87,10 @@ void TestScriptBridges::passesValuesInOrderByType()
 {
     QFETCH(QVariantList, values);
     QFETCH(QList<ScriptParameter>, expected);
-    RecordingScriptService service;
+    FakeScripts service;
     OutgoingMail4(values);
-    QCOMPARE(service.calls.size(), 1);
-    QVERIFY(service.calls.first().parameters == expected);
+    QCOMPARE(service.allRuns().size(), 1);
+    QVERIFY(service.allRuns().first().parameters == expected);
 }
 
 void TestScriptBridges::outgoingMailReportsFailure_data()
@@ -107,8 +108,8 @@ void TestScriptBridges::outgoingMailReportsFailure()
 {
     QFETCH(ScriptResult, result);
     QFETCH(bool, sent);
-    RecordingScriptService service;
-    service.answer = result;
+    FakeScripts service;
+    service.setDefaultResult(result);
     if (!sent)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     QCOMPARE(OutgoingMail4({QStringLiteral("ann@example.org")}), sent);
@@ -116,12 +117,12 @@ void TestScriptBridges::outgoingMailReportsFailure()
 
 void TestScriptBridges::mailRunningIsBoundedTightly()
 {
-    RecordingScriptService service;
+    FakeScripts service;
     MailRunning({});
     OutgoingMail4({QStringLiteral("ann@example.org")});
     // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
-    QVERIFY(service.calls.at(0).timeLimit <= std::chrono::seconds(1));
-    QVERIFY(service.calls.at(1).timeLimit > ScriptService::defaultTimeLimit);
+    QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(1));
+    QVERIFY(service.allRuns().at(1).timeLimit > ScriptService::defaultTimeLimit);
 }
 
 QTEST_GUILESS_MAIN(TestScriptBridges)
