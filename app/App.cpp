@@ -9,13 +9,17 @@
 namespace {
 
 const char* const CreateStatements[] = {
-    "create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName Text, AddName Text, x1 Text, x2 "
+    "create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName Text, AddName Text, x1 "
+    "Text, x2 "
     "Text, x3 Text)",
     "create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)",
-    "create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text)",
-    "create table Unknown1 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, theDate "
+    "create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text, x1 Text, x2 Text, x3 Text, x4 Text, x5 "
+    "Text)",
+    "create table Unknown1 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
+    "theDate "
     "Date, theTime Timestamp)",
-    "create table Unknown2 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, theDate "
+    "create table Unknown2 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
+    "theDate "
     "Date, theTime Timestamp)",
 };
 
@@ -35,8 +39,8 @@ void App::Event_Open()
         dFdr3 = dFdr->child(QStringLiteral("Domain.txt"));
     } else {
         if (!dFdr->createAsFolder()) {
-            Dialogs::messageBox(AppTitle + QStringLiteral(" could not create its folder ") + dFdr->absolutePath() +
-                                QStringLiteral(" and has to quit."));
+            Dialogs::messageBox(AppTitle + QStringLiteral(" could not create its folder ") +
+                                dFdr->absolutePath() + QStringLiteral(" and has to quit."));
             quit(0);
             return;
         }
@@ -82,8 +86,8 @@ void App::CreateDatabaseFile2()
 
 void App::DisplayDatabaseError2(bool rollback)
 {
-    Dialogs::messageBox(QStringLiteral("Database Error: ") + Text::str(myDB2->errorCode()) + Text::endOfLine() +
-                        Text::endOfLine() + myDB2->errorMessage());
+    Dialogs::messageBox(QStringLiteral("Database Error: ") + Text::str(myDB2->errorCode()) +
+                        Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage());
     if (rollback)
         myDB2->rollback();
 }

@@ -13,8 +13,8 @@ std::unique_ptr<FileType> pApplicationRtf;
 std::unique_ptr<FileType> pApplicationText;
 std::unique_ptr<FileType> pApplicationRtfd;
 
-void initialize(std::unique_ptr<FileType>& property, const char* name, const char* extensions, const char* macType,
-                const char* macCreator)
+void initialize(std::unique_ptr<FileType>& property, const char* name, const char* extensions,
+                const char* macType, const char* macCreator)
 {
     property = std::make_unique<FileType>();
     property->setName(QString::fromLatin1(name));

@@ -21,8 +21,10 @@ bool flagIsOn(const QString& line)
 // correct must not lock them in there, so the fields get the nearest value that passes.
 void setPositionFields(const QString& left, const QString& top, const QPoint& fallback)
 {
-    WindowP().ExFieldA1->setText(PassingPositionText(left, MinimumWindowLeft(), MaximumWindowLeft(), fallback.x()));
-    WindowP().ExFieldA2->setText(PassingPositionText(top, MinimumWindowTop(), MaximumWindowTop(), fallback.y()));
+    WindowP().ExFieldA1->setText(
+        PassingPositionText(left, MinimumWindowLeft(), MaximumWindowLeft(), fallback.x()));
+    WindowP().ExFieldA2->setText(
+        PassingPositionText(top, MinimumWindowTop(), MaximumWindowTop(), fallback.y()));
 }
 
 } // namespace
@@ -35,8 +37,9 @@ void App::ReadSettings()
         TextInputStream stream;
         if (!stream.open(*dFdr2)) {
             Dialogs::messageBox(QStringLiteral("The settings file ") + dFdr2->absolutePath() +
-                                QStringLiteral(" could not be read: ") + stream.errorString() + Text::endOfLine() +
-                                Text::endOfLine() + QStringLiteral("The default settings are used."));
+                                QStringLiteral(" could not be read: ") + stream.errorString() +
+                                Text::endOfLine() + Text::endOfLine() +
+                                QStringLiteral("The default settings are used."));
             return;
         }
         QString* const lines[] = {&MyText01, &MyText02, &MyText03, &MyText04, &MyText05,
@@ -50,7 +53,8 @@ void App::ReadSettings()
 
     WindowP().CheckBoxA5->setValue(flagIsOn(MyText08));
 
-    WindowP().EditFieldA5a->setText(MyText09.isEmpty() || MyText09 == QLatin1String("0") ? QString() : MyText09);
+    WindowP().EditFieldA5a->setText(MyText09.isEmpty() || MyText09 == QLatin1String("0") ? QString()
+                                                                                         : MyText09);
 
     FolderItem folder = SpecialFolder::desktop();
     if (!MyText04.isEmpty() && MyText04 != QLatin1String("0")) {

@@ -4,8 +4,8 @@
 
 namespace {
 
-ToolButton* appendItem(Toolbar& toolbar, const char* name, int style, const char* caption, const char* helpTag,
-                       std::shared_ptr<Picture> (*icon)())
+ToolButton* appendItem(Toolbar& toolbar, const char* name, int style, const char* caption,
+                       const char* helpTag, std::shared_ptr<Picture> (*icon)())
 {
     auto button = std::make_unique<ToolButton>();
     ToolButton* item = button.get();

@@ -37,8 +37,8 @@ int MaximumWindowTop()
 
 bool PositionTextPasses(const QString& text, int minimum, int maximum)
 {
-    if (text.isEmpty() || Text::inStr(text, QStringLiteral(".")) > 0 || Text::inStr(text, QStringLiteral(",")) > 0 ||
-        !Text::isNumeric(text))
+    if (text.isEmpty() || Text::inStr(text, QStringLiteral(".")) > 0 ||
+        Text::inStr(text, QStringLiteral(",")) > 0 || !Text::isNumeric(text))
         return false;
     const double value = Text::val(text);
     return value >= minimum && value <= maximum;

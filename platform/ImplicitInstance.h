@@ -7,8 +7,7 @@
 // The single implicit instance of a window class: the first reference builds it (layout and
 // controls in the constructor, then the Open events), later references return it, and closing
 // it drops it so that the next reference builds a fresh one.
-template <typename T>
-class ImplicitInstance {
+template <typename T> class ImplicitInstance {
 public:
     static T& get()
     {

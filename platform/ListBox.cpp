@@ -163,9 +163,10 @@ void ListBox::sort()
     std::vector<QStringList> rows;
     for (int row = 0; row < listCount(); ++row)
         rows.push_back(cells(row));
-    std::stable_sort(rows.begin(), rows.end(), [column = m_sortedColumn](const QStringList& a, const QStringList& b) {
-        return a.value(column).compare(b.value(column), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [column = m_sortedColumn](const QStringList& a, const QStringList& b) {
+                         return a.value(column).compare(b.value(column), Qt::CaseInsensitive) < 0;
+                     });
     for (int row = 0; row < listCount(); ++row)
         setCells(topLevelItem(row), rows[std::size_t(row)]);
 }

@@ -39,7 +39,8 @@ void resetMenuItems(MenuItem* item, const Window* window)
             resetMenuItems(child, window);
         } else if (!child->isSeparator()) {
             const QString name = child->name();
-            const bool handled = window->hasMenuHandler(name) || MenuDispatcher::hasApplicationHandler(name) ||
+            const bool handled = window->hasMenuHandler(name) ||
+                                 MenuDispatcher::hasApplicationHandler(name) ||
                                  child->kind() == MenuItem::Kind::Quit;
             child->setEnabled(child->autoEnable() && handled);
         }

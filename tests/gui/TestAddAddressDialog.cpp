@@ -48,14 +48,22 @@ void TestAddAddressDialog::validation_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<bool>("addEnabled");
-    QTest::newRow("new address") << "a@b.c" << "Okay" << true;
-    QTest::newRow("four characters") << "a@b." << "Okay" << false;
-    QTest::newRow("no at sign") << "ab.cde" << "" << false;
-    QTest::newRow("no dot") << "ab@cde" << "" << false;
-    QTest::newRow("empty") << "" << "" << false;
-    QTest::newRow("listed") << "listed@example.com" << "NotOkay" << false;
-    QTest::newRow("listed in other case") << "LISTED@example.com" << "NotOkay" << false;
-    QTest::newRow("spaces count") << " listed@example.com" << "Okay" << true;
+    QTest::newRow("new address") << "a@b.c"
+                                 << "Okay" << true;
+    QTest::newRow("four characters") << "a@b."
+                                     << "Okay" << false;
+    QTest::newRow("no at sign") << "ab.cde"
+                                << "" << false;
+    QTest::newRow("no dot") << "ab@cde"
+                            << "" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("listed") << "listed@example.com"
+                            << "NotOkay" << false;
+    QTest::newRow("listed in other case") << "LISTED@example.com"
+                                          << "NotOkay" << false;
+    QTest::newRow("spaces count") << " listed@example.com"
+                                  << "Okay" << true;
 }
 
 void TestAddAddressDialog::validation()
@@ -68,8 +76,9 @@ void TestAddAddressDialog::validation()
     QVERIFY(!dialog.Canvas1->backdrop());
     dialog.EditField1->setText(text);
     dialog.Timer1_Action();
-    const std::shared_ptr<Picture> expected =
-        picture == QLatin1String("Okay") ? Okay() : picture == QLatin1String("NotOkay") ? NotOkay() : nullptr;
+    const std::shared_ptr<Picture> expected = picture == QLatin1String("Okay")      ? Okay()
+                                              : picture == QLatin1String("NotOkay") ? NotOkay()
+                                                                                    : nullptr;
     QCOMPARE(dialog.Canvas1->backdrop(), expected);
     QCOMPARE(dialog.AddButton1->isEnabled(), addEnabled);
 }

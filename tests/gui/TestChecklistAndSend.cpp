@@ -91,7 +91,8 @@ void TestChecklistAndSend::checklist()
     for (const auto& [item, mark] : marks)
         QCOMPARE(!mark->isHidden(), missing != QLatin1String(item));
     QCOMPARE(w.SendButtonA1->isEnabled(), missing.isEmpty());
-    QCOMPARE(w.MailFieldA1->text(), missing == QLatin1String("mail") ? QStringLiteral("false") : QStringLiteral("true"));
+    QCOMPARE(w.MailFieldA1->text(),
+             missing == QLatin1String("mail") ? QStringLiteral("false") : QStringLiteral("true"));
     QVERIFY(!run->scripts.runs(172).isEmpty());
 }
 
@@ -147,8 +148,9 @@ void TestChecklistAndSend::sendsOneMessagePerRowInOrder()
     QCOMPARE(sends.size(), 3);
     const char* recipients[] = {"one@example.com", "two@example.com", "three@example.com"};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(sends[i].arguments(), QStringList({QLatin1String(recipients[i]), "Report",
-                                                     "Ann Example <ann@example.com>", document + QLatin1Char(' ')}));
+        QCOMPARE(sends[i].arguments(),
+                 QStringList({QLatin1String(recipients[i]), "Report", "Ann Example <ann@example.com>",
+                              document + QLatin1Char(' ')}));
     }
     // Nothing in the window changes: the same list can be sent again.
     QCOMPARE(w.Listbox1b->listCount(), 3);

@@ -18,28 +18,31 @@ namespace {
 
 // Every visible-kind control of the main window, as laid out (window coordinates).
 const LayoutRow rows[] = {
-    {"StaticText1", "Label", 5, 440, 100, 20, "Developer", "Click to go to software developer's website", true, true},
+    {"StaticText1", "Label", 5, 440, 100, 20, "Developer", "Click to go to software developer's website",
+     true, true},
     {"PrefButton1", "PushButton", 5, -52, 76, 20, "Preferences", "", false, true},
     {"WindowFieldA", "TextField", -35, 275, 22, 22, "", "", false, true},
-    {"Canvas1", "Canvas", 20, 20, 128, 128, "", "Drag and drop a document file (.txt, .rtf, .rtfd)", true, true},
+    {"Canvas1", "Canvas", 20, 20, 128, 128, "", "Drag and drop a document file (.txt, .rtf, .rtfd)", true,
+     true},
     {"SourceFieldA1", "TextField", 260, 20, 440, 22, "", "", true, false},
     {"StaticTextA1", "Label", 180, 22, 80, 22, "Source:", "", true, true},
-    {"ShowButtonA1", "PushButton", 536, 46, 76, 20, "Show", "Click to locate the selected source file", true, false},
-    {"Listbox1a", "ListBox", 260, 145, 180, 200, "", "", true, true},
+    {"ShowButtonA1", "PushButton", 536, 46, 76, 20, "Show", "Click to locate the selected source file", true,
+     false},
+    {"Listbox1a", "ListBox", 260, 145, 180, 200, "Recipient e-mail addresses", "", true, true},
     {"StaticTextA2", "Label", 180, 85, 80, 22, "Sender:", "", true, true},
     {"PopupMenuA1", "PopupMenu", 260, 86, 240, 20, "", "", true, true},
     {"Listbox0a", "ListBox", 760, 50, 100, 100, "", "", true, true},
     {"StaticTextA4", "Label", 180, 145, 80, 22, "Recipients:", "", true, true},
-    {"Listbox1b", "ListBox", 520, 145, 180, 200, "", "", true, true},
-    {"AddButtonA1", "PushButton", 260, 355, 76, 20, "Add", "Click to add the selected e-mail address to the right",
-     true, false},
-    {"AddButtonA2", "PushButton", 348, 355, 76, 20, "Add all", "Click to add all e-mail addresses to the right", true,
-     false},
+    {"Listbox1b", "ListBox", 520, 145, 180, 200, "Recipient e-mail addresses", "", true, true},
+    {"AddButtonA1", "PushButton", 260, 355, 76, 20, "Add",
+     "Click to add the selected e-mail address to the right", true, false},
+    {"AddButtonA2", "PushButton", 348, 355, 76, 20, "Add all",
+     "Click to add all e-mail addresses to the right", true, false},
     {"Canvas2", "Canvas", 450, 225, 60, 60, "", "", true, true},
-    {"DelButtonA1", "PushButton", 520, 355, 76, 20, "Delete", "Click to delete the selected e-mail address", true,
-     false},
-    {"DelButtonA2", "PushButton", 608, 355, 76, 20, "Delete all", "Click to delete all e-mail addresses", true,
-     false},
+    {"DelButtonA1", "PushButton", 520, 355, 76, 20, "Delete", "Click to delete the selected e-mail address",
+     true, false},
+    {"DelButtonA2", "PushButton", 608, 355, 76, 20, "Delete all", "Click to delete all e-mail addresses",
+     true, false},
     {"NewButtonA1", "PushButton", 520, 385, 76, 20, "New", "Click to add a new e-mail address", true, true},
     {"GroupBox1", "QGroupBox", 20, 200, 150, 160, "Checklist", "", true, true},
     {"StaticText0a", "Label", 45, 260, 85, 20, "Source", "", true, true},
@@ -57,25 +60,27 @@ const LayoutRow rows[] = {
     {"SubFieldA1", "TextField", 260, 115, 440, 22, "", "", true, true},
     {"AddressFieldA1", "TextField", 372, 50, 80, 22, "", "", false, true},
     {"MailFieldA1", "TextField", 180, 240, 22, 22, "", "", false, true},
-    {"ListboxA1", "ListBox", 20, 375, 150, 53, "", "Used to get Address/Full name with PopupMenuA1", false, true},
+    {"ListboxA1", "ListBox", 20, 375, 150, 53, "", "Used to get Address/Full name with PopupMenuA1", false,
+     true},
     {"AddressFieldA2", "TextField", 512, 85, 188, 22, "", "", true, false},
-    {"LaunchButtonA1", "PushButton", 624, 46, 76, 20, "Launch", "Click to launch the selected source file", true,
-     false},
+    {"LaunchButtonA1", "PushButton", 624, 46, 76, 20, "Launch", "Click to launch the selected source file",
+     true, false},
     {"OpenButtonA1", "PushButton", 45, 155, 76, 20, "Open", "Click to select a source file", true, true},
-    {"CheckBoxA1", "CheckBox", 260, 46, 70, 20, "Drop", "Click to drop the selected source file", true, false},
+    {"CheckBoxA1", "CheckBox", 260, 46, 70, 20, "Drop", "Click to drop the selected source file", true,
+     false},
     {"TopField1", "TextField", -53, 250, 40, 22, "", "", false, true},
     {"LeftField1", "TextField", -53, 225, 40, 22, "", "", false, true},
 };
 
 const char* const creationOrder[] = {
-    "UpdateCheck",   "Toolbar1",      "StaticText1",   "PrefButton1",    "WindowFieldA",   "Canvas1",
-    "SourceFieldA1", "StaticTextA1",  "ShowButtonA1",  "Timer1",         "Listbox1a",      "StaticTextA2",
-    "PopupMenuA1",   "Listbox0a",     "StaticTextA4",  "Listbox1b",      "AddButtonA1",    "AddButtonA2",
-    "Canvas2",       "DelButtonA1",   "DelButtonA2",   "NewButtonA1",    "GroupBox1",      "StaticText0a",
-    "StaticText0b",  "StaticText0d",  "StaticText10a", "StaticText10b",  "StaticText10d",  "StaticText10c",
-    "StaticText0c",  "StaticText10e", "StaticText0e",  "Timer2",         "SendButtonA1",   "StaticTextA3",
-    "SubFieldA1",    "AddressFieldA1", "MailFieldA1",  "ListboxA1",      "AddressFieldA2", "LaunchButtonA1",
-    "OpenButtonA1",  "CheckBoxA1",    "ThreadQ1",      "TopField1",      "LeftField1",
+    "UpdateCheck",   "Toolbar1",       "StaticText1",   "PrefButton1",   "WindowFieldA",   "Canvas1",
+    "SourceFieldA1", "StaticTextA1",   "ShowButtonA1",  "Timer1",        "Listbox1a",      "StaticTextA2",
+    "PopupMenuA1",   "Listbox0a",      "StaticTextA4",  "Listbox1b",     "AddButtonA1",    "AddButtonA2",
+    "Canvas2",       "DelButtonA1",    "DelButtonA2",   "NewButtonA1",   "GroupBox1",      "StaticText0a",
+    "StaticText0b",  "StaticText0d",   "StaticText10a", "StaticText10b", "StaticText10d",  "StaticText10c",
+    "StaticText0c",  "StaticText10e",  "StaticText0e",  "Timer2",        "SendButtonA1",   "StaticTextA3",
+    "SubFieldA1",    "AddressFieldA1", "MailFieldA1",   "ListboxA1",     "AddressFieldA2", "LaunchButtonA1",
+    "OpenButtonA1",  "CheckBoxA1",     "ThreadQ1",      "TopField1",     "LeftField1",
 };
 
 } // namespace
@@ -128,8 +133,6 @@ void TestMainWindowLayout::everyControlAsLaidOut()
     QCOMPARE(Window1().StaticText10a->textColor(), QColor(0x00, 0x80, 0x00));
     QVERIFY(Window1().Canvas1->backdrop());
     QVERIFY(!Window1().Canvas2->backdrop() || Window1().Timer1->isRunning());
-    QCOMPARE(Window1().Listbox1a->headerItem()->text(0), QStringLiteral("Recipient e-mail addresses"));
-    QCOMPARE(Window1().Listbox1b->headerItem()->text(0), QStringLiteral("Recipient e-mail addresses"));
     QVERIFY(Window1().Listbox0a->isHeaderHidden());
     QCOMPARE(Window1().ListboxA1->columnCount(), 3);
 }
@@ -160,7 +163,8 @@ void TestMainWindowLayout::hiddenControlsKeepTheirValues()
 {
     run->start();
     class Window1& window = Window1();
-    for (TextField* field : {window.AddressFieldA1, window.MailFieldA1, window.TopField1, window.LeftField1}) {
+    for (TextField* field :
+         {window.AddressFieldA1, window.MailFieldA1, window.TopField1, window.LeftField1}) {
         field->setText(QStringLiteral("kept"));
         QCOMPARE(field->text(), QStringLiteral("kept"));
     }

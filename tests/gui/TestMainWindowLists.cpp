@@ -95,7 +95,8 @@ void TestMainWindowLists::listButtons()
     QCOMPARE(w.Listbox1b->listCount(), 0);
     w.AddButtonA2_Action();
     w.AddButtonA2_Action();
-    QCOMPARE(column(w.Listbox1b, 0), QStringList({"A@example.com", "B@example.com", "A@example.com", "B@example.com"}));
+    QCOMPARE(column(w.Listbox1b, 0),
+             QStringList({"A@example.com", "B@example.com", "A@example.com", "B@example.com"}));
     w.Listbox1b->setListIndex(1);
     w.DelButtonA1_Action();
     QCOMPARE(column(w.Listbox1b, 0), QStringList({"A@example.com", "A@example.com", "B@example.com"}));

@@ -56,16 +56,16 @@ void TestMainWindowMenus::helpPagesAndLink()
     class Window1& w = Window1();
     const QString site = QString::fromUtf8(BuildSettings::WebSite);
     const QString blog = QString::fromUtf8(BuildSettings::SupportBlog);
-    for (const char* name : {"HelpGuide", "HelpSupport", "HelpWeb", "HelpHistory", "HelpDownload", "HelpCheckUpdate",
-                             "HelpMail"})
+    for (const char* name : {"HelpGuide", "HelpSupport", "HelpWeb", "HelpHistory", "HelpDownload",
+                             "HelpCheckUpdate", "HelpMail"})
         MenuDispatcher::dispatchTo(&w, MenuBar1().lookup(QLatin1String(name)));
     QVERIFY(w.StaticText1_MouseDown(3, 4));
     QStringList urls;
     for (const QUrl& url : run->desktop.openedUrls())
         urls << url.toString();
     QCOMPARE(urls, QStringList({site + "/quicktime/eng/vellodrin/usersguide.php", blog + "/?p=1547",
-                                site + "/quicktime/eng/vellodrin.php", site + "/quicktime/eng/vellodrin.php#history",
-                                site}));
+                                site + "/quicktime/eng/vellodrin.php",
+                                site + "/quicktime/eng/vellodrin.php#history", site}));
 }
 
 void TestMainWindowMenus::toolbarDispatchByName()

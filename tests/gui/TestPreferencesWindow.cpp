@@ -16,6 +16,7 @@
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -48,34 +49,6 @@ const QStringList CreationOrder{
     "Timer2",         "Timer1",          "OkayField0",    "EmailButton1",   "AddressButton1",
     "AddButtonE1",    "EditButtonE1",    "TextAreaE1",    "TextAreaE2",     "GroupBox1",
     "StaticText3",    "ExFieldA1",       "StaticText4",   "ExFieldA2",      "DefaultButtonA1"};
-
-// What a control shows as its text: a caption, a field's text, a list's headings separated by tabs,
-// a tab panel's captions separated by carriage returns.
-QString shownText(const QWidget* widget)
-{
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* field = qobject_cast<const QLineEdit*>(widget))
-        return field->text();
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-        return group->title();
-    if (const auto* area = qobject_cast<const TextArea*>(widget))
-        return area->text();
-    QStringList parts;
-    if (const auto* list = qobject_cast<const ListBox*>(widget); list && !list->isHeaderHidden()) {
-        for (int column = 0; column < list->columnCount(); ++column)
-            parts << list->headerItem()->text(column);
-        return parts.join(QLatin1Char('\t'));
-    }
-    if (const auto* panel = qobject_cast<const TabPanel*>(widget)) {
-        for (int tab = 0; tab < panel->count(); ++tab)
-            parts << panel->tabBar()->tabText(tab);
-        return parts.join(QLatin1Char('\r'));
-    }
-    return {};
-}
 
 QByteArray fileOf(const QStringList& lines)
 {

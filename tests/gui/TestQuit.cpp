@@ -7,8 +7,8 @@
 #include "windows/preferences/WindowP.h"
 
 #include <QElapsedTimer>
-#include <QMainWindow>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -71,7 +71,8 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
     QFile::remove(settings);
     const qint64 elapsed = runUntilQuit();
     QVERIFY2(elapsed >= 1900 && elapsed < 5000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(run->readSettings(), QStringList({"", "", "", SpecialFolder::desktop().absolutePath(), "1", "", "", "", "Hello"}));
+    QCOMPARE(run->readSettings(),
+             QStringList({"", "", "", SpecialFolder::desktop().absolutePath(), "1", "", "", "", "Hello"}));
 }
 
 void TestQuit::movedWindowSavesItsPosition()

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QTest>
 
-
 class TestSourceDocument : public QObject {
     Q_OBJECT
 private slots:

@@ -20,7 +20,8 @@ namespace {
 QStringList tableNames(EmbeddedDatabase& db)
 {
     QStringList names;
-    auto rs = db.sqlSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    auto rs =
+        db.sqlSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     for (; rs && !rs->eof(); rs->moveNext())
         names << rs->idxField(1).stringValue();
     return names;
@@ -125,29 +126,34 @@ void TestStartup::readsTheSettings_data()
     QTest::addColumn<int>("chime");
 
     const QPoint centred(280, 170);
-    QTest::newRow("empty file") << QStringList() << "00000" << "" << centred << QStringList({"280", "170"}) << 0;
+    QTest::newRow("empty file") << QStringList() << "00000"
+                                << "" << centred << QStringList({"280", "170"}) << 0;
     QTest::newRow("all lines") << QStringList({"100", "200", "1", "0", "0", "1", "1", "1", "Monthly report"})
-                               << "10111" << "Monthly report" << QPoint(100, 200)
-                               << QStringList({"100", "200"}) << 1;
-    QTest::newRow("twelve lines") << QStringList({"1", "1", "1", "1", "1", "1", "1", "1", "x", "300", "150", "1"})
-                                  << "10000" << "" << QPoint(300, 150) << QStringList({"300", "150"}) << 0;
-    QTest::newRow("five lines") << QStringList({"100", "200", "0", "", "1"}) << "01000" << "" << QPoint(100, 200)
-                                << QStringList({"100", "200"}) << 0;
-    QTest::newRow("padded flags") << QStringList({" 100", "200\t", " 1 ", "", "\t1", "1 ", " 1", "1", "  Hi  "})
-                                  << "11111" << "Hi" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
-    QTest::newRow("chime 2") << QStringList({"100", "200", "", "", "", "", "2", "", ""}) << "00000" << ""
-                             << QPoint(100, 200) << QStringList({"100", "200"}) << 2;
-    QTest::newRow("chime 1.0") << QStringList({"100", "200", "", "", "", "", "1.0", "", ""}) << "00010" << ""
-                               << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
-    QTest::newRow("subject 0") << QStringList({"100", "200", "", "", "", "", "", "1", "0"}) << "00001" << ""
-                               << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
+                               << "10111"
+                               << "Monthly report" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+    QTest::newRow("twelve lines") << QStringList(
+                                         {"1", "1", "1", "1", "1", "1", "1", "1", "x", "300", "150", "1"})
+                                  << "10000"
+                                  << "" << QPoint(300, 150) << QStringList({"300", "150"}) << 0;
+    QTest::newRow("five lines") << QStringList({"100", "200", "0", "", "1"}) << "01000"
+                                << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
+    QTest::newRow("padded flags") << QStringList(
+                                         {" 100", "200\t", " 1 ", "", "\t1", "1 ", " 1", "1", "  Hi  "})
+                                  << "11111"
+                                  << "Hi" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+    QTest::newRow("chime 2") << QStringList({"100", "200", "", "", "", "", "2", "", ""}) << "00000"
+                             << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 2;
+    QTest::newRow("chime 1.0") << QStringList({"100", "200", "", "", "", "", "1.0", "", ""}) << "00010"
+                               << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+    QTest::newRow("subject 0") << QStringList({"100", "200", "", "", "", "", "", "1", "0"}) << "00001"
+                               << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
     // A position field the preferences window would reject gets the nearest value it accepts.
-    QTest::newRow("left empty, top 200") << QStringList({"", "200", "", "", "", "", "", "", ""}) << "00000" << ""
-                                         << QPoint(0, 200) << QStringList({"280", "200"}) << 0;
-    QTest::newRow("top above 99") << QStringList({"-20", "50", "", "", "", "", "", "", ""}) << "00000" << ""
-                                  << QPoint(-20, 50) << QStringList({"0", "99"}) << 0;
-    QTest::newRow("beyond the screen") << QStringList({"5000", "abc", "", "", "", "", "", "", ""}) << "00000" << ""
-                                       << QPoint(5000, 0) << QStringList({"1280", "170"}) << 0;
+    QTest::newRow("left empty, top 200") << QStringList({"", "200", "", "", "", "", "", "", ""}) << "00000"
+                                         << "" << QPoint(0, 200) << QStringList({"280", "200"}) << 0;
+    QTest::newRow("top above 99") << QStringList({"-20", "50", "", "", "", "", "", "", ""}) << "00000"
+                                  << "" << QPoint(-20, 50) << QStringList({"0", "99"}) << 0;
+    QTest::newRow("beyond the screen") << QStringList({"5000", "abc", "", "", "", "", "", "", ""}) << "00000"
+                                       << "" << QPoint(5000, 0) << QStringList({"1280", "170"}) << 0;
 }
 
 void TestStartup::readsTheSettings()
@@ -200,10 +206,11 @@ void TestStartup::flagFieldsAgreeWithTheirBoxes()
         run.start();
         class WindowP& prefs = WindowP();
         QCOMPARE(prefs.DefaultFieldA1->text(), folder.path());
-        const QPair<CheckBox*, TextField*> pairs[] = {
-            {prefs.CheckBoxA1, prefs.EditFieldA1}, {prefs.CheckBoxA2, prefs.EditFieldA2},
-            {prefs.CheckBoxA3, prefs.EditFieldA3}, {prefs.CheckBoxA4, prefs.EditFieldA4},
-            {prefs.CheckBoxA5, prefs.EditFieldA5}};
+        const QPair<CheckBox*, TextField*> pairs[] = {{prefs.CheckBoxA1, prefs.EditFieldA1},
+                                                      {prefs.CheckBoxA2, prefs.EditFieldA2},
+                                                      {prefs.CheckBoxA3, prefs.EditFieldA3},
+                                                      {prefs.CheckBoxA4, prefs.EditFieldA4},
+                                                      {prefs.CheckBoxA5, prefs.EditFieldA5}};
         for (const auto& [box, field] : pairs) {
             if (box->value())
                 QCOMPARE(field->text(), QStringLiteral("1"));
@@ -212,7 +219,8 @@ void TestStartup::flagFieldsAgreeWithTheirBoxes()
         }
         prefs.RecordSettings();
         const QStringList saved = run.readSettings();
-        QCOMPARE(saved.mid(2), QStringList({"1", folder.path(), saved.at(4), "1", "1", saved.at(7), "Subject"}));
+        QCOMPARE(saved.mid(2),
+                 QStringList({"1", folder.path(), saved.at(4), "1", "1", saved.at(7), "Subject"}));
         QVERIFY(saved.at(4) == QLatin1String("") || saved.at(4) == QLatin1String("0"));
     }
 }

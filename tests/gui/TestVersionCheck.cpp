@@ -10,8 +10,8 @@
 namespace {
 
 const QString Failed = QStringLiteral("An error occured\n\nFailed to check for new updates.");
-const QString NoUpdate =
-    QStringLiteral("There is no update available.  You are currently running the latest version of Vellodrin");
+const QString NoUpdate = QStringLiteral(
+    "There is no update available.  You are currently running the latest version of Vellodrin");
 
 } // namespace
 
@@ -42,10 +42,12 @@ void TestVersionCheck::replies_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("message");
     const QString running = QStringLiteral(VELLODRIN_VERSION);
-    QTest::newRow("newer") << 200 << "9.9.9" << "Vellodrin Version 9.9.9 is available.";
+    QTest::newRow("newer") << 200 << "9.9.9"
+                           << "Vellodrin Version 9.9.9 is available.";
     QTest::newRow("same") << 200 << running << NoUpdate;
     QTest::newRow("older") << 200 << "0.9.9" << NoUpdate;
-    QTest::newRow("more digits after the dots") << 200 << "10.00" << "Vellodrin Version 10.00 is available.";
+    QTest::newRow("more digits after the dots") << 200 << "10.00"
+                                                << "Vellodrin Version 10.00 is available.";
     QTest::newRow("trailing line end") << 200 << "9.9.9\n" << Failed;
     QTest::newRow("short") << 200 << "1.0" << Failed;
     QTest::newRow("not a version") << 200 << "<html" << Failed;

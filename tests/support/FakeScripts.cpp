@@ -27,7 +27,8 @@ void FakeScripts::setOutput(int id, const QString& output)
     m_results[id] = ScriptResult{true, 0, false, output, QString()};
 }
 
-ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit)
+ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters,
+                              std::chrono::milliseconds timeLimit)
 {
     m_runs << Run{id, parameters, timeLimit};
     if (m_duringRun)

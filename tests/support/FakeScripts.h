@@ -23,7 +23,8 @@ public:
     FakeScripts(const FakeScripts&) = delete;
     FakeScripts& operator=(const FakeScripts&) = delete;
 
-    ScriptResult run(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit) override;
+    ScriptResult run(int id, const QList<ScriptParameter>& parameters,
+                     std::chrono::milliseconds timeLimit) override;
 
     // The answer of every script without one of its own: a successful run printing nothing.
     void setDefaultResult(const ScriptResult& result) { m_default = result; }

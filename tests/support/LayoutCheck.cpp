@@ -1,5 +1,8 @@
 #include "tests/support/LayoutCheck.h"
 
+#include "platform/ListBox.h"
+#include "platform/TabPanel.h"
+#include "platform/TextArea.h"
 #include "platform/Window.h"
 
 #include <QAbstractButton>
@@ -7,23 +10,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
-
-namespace {
+#include <QTabBar>
 
 QString shownText(const QWidget* widget)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
     if (const auto* group = qobject_cast<const QGroupBox*>(widget))
         return group->title();
-    return QString();
+    if (const auto* area = qobject_cast<const TextArea*>(widget))
+        return area->text();
+    QStringList parts;
+    if (const auto* list = qobject_cast<const ListBox*>(widget); list && !list->isHeaderHidden()) {
+        for (int column = 0; column < list->columnCount(); ++column)
+            parts << list->headerItem()->text(column);
+        return parts.join(QLatin1Char('\t'));
+    }
+    if (const auto* panel = qobject_cast<const TabPanel*>(widget)) {
+        for (int tab = 0; tab < panel->count(); ++tab)
+            parts << panel->tabBar()->tabText(tab);
+        return parts.join(QLatin1Char('\r'));
+    }
+    return {};
 }
-
-} // namespace
 
 QString layoutDifference(const Window& window, const LayoutRow& row)
 {

@@ -61,8 +61,9 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
     db.setDatabaseFile(FolderItem(supportFolder() + QStringLiteral("/vellodrin")));
     if (!db.databaseFile()->exists()) {
         db.createDatabaseFile();
-        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName "
-                                     "Text, AddName Text, x1 Text, x2 Text, x3 Text)"));
+        db.sqlExecute(
+            QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName "
+                           "Text, AddName Text, x1 Text, x2 Text, x3 Text)"));
         db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
     } else {
         db.connect();

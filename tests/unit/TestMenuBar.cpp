@@ -88,7 +88,8 @@ void TestMenuBar::holdsEveryItemInOrder()
             QCOMPARE(item->parentItem()->name(), QLatin1String(e.menu));
             QCOMPARE(item->text(), QString::fromUtf8(e.text));
             QCOMPARE(item->isSeparator(), qstrcmp(e.text, "-") == 0);
-            QCOMPARE(item->action()->shortcut().toString(QKeySequence::PortableText), QLatin1String(e.shortcut));
+            QCOMPARE(item->action()->shortcut().toString(QKeySequence::PortableText),
+                     QLatin1String(e.shortcut));
             QCOMPARE(item->autoEnable(), e.autoEnable);
             QCOMPARE(item->kind(), e.kind);
         }

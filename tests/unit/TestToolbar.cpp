@@ -26,7 +26,8 @@ void TestToolbar::itemsInOrderWithNamesAndIcons()
         bool icon;
     };
     const Expected expected[] = {
-        {toolbar.ToolItemPreferences, "ToolItemPreferences", 0, "Preferences", "Click to open Preferences", true},
+        {toolbar.ToolItemPreferences, "ToolItemPreferences", 0, "Preferences", "Click to open Preferences",
+         true},
         {toolbar.ToolItem1, "ToolItem1", 5, "Untitled", "", false},
         {toolbar.ToolItemLaunch1, "ToolItemLaunch1", 0, "Mail", "Click to launch Mail", true},
         {toolbar.ToolItemLaunch2, "ToolItemLaunch2", 0, "Address Book", "Click to launch Address Book", true},

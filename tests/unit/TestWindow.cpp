@@ -7,8 +7,8 @@
 
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -53,7 +53,8 @@ public:
         addControl(QStringLiteral("First"), first);
         place(first, 10, 10, 100, 22);
         connect(first, &TextField::opened, this, [this] {
-            events << QStringLiteral("First.Open sees Second: %1").arg(control(QStringLiteral("Second")) != nullptr);
+            events << QStringLiteral("First.Open sees Second: %1")
+                          .arg(control(QStringLiteral("Second")) != nullptr);
         });
         second = new PushButton(QStringLiteral("OK"), content());
         addControl(QStringLiteral("Second"), second);

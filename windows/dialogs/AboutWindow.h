@@ -35,8 +35,7 @@ protected:
     void onEnableMenuItems() override { Event_EnableMenuItems(); }
 
 private:
-    template <typename T>
-    friend class ImplicitInstance;
+    template <typename T> friend class ImplicitInstance;
     AboutWindow();
 };
 

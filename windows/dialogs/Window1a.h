@@ -6,8 +6,7 @@
 class Window1a : public AddAddressDialog {
     Q_OBJECT
 private:
-    template <typename T>
-    friend class ImplicitInstance;
+    template <typename T> friend class ImplicitInstance;
     Window1a();
 };
 

@@ -85,7 +85,8 @@ public:
 
     // Handlers wired to the controls' events.
     void UpdateCheck_Error(int code);
-    void UpdateCheck_PageReceived(const QString& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
+    void UpdateCheck_PageReceived(const QString& url, int status,
+                                  const QList<QPair<QByteArray, QByteArray>>& headers,
                                   const QString& content);
     void Toolbar1_Action(ToolButton* item);
     bool StaticText1_MouseDown(int x, int y);
@@ -145,8 +146,7 @@ protected:
     void onEnableMenuItems() override { Event_EnableMenuItems(); }
 
 private:
-    template <typename T>
-    friend class ImplicitInstance;
+    template <typename T> friend class ImplicitInstance;
     Window1();
 
     void Layout();

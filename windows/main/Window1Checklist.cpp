@@ -63,7 +63,8 @@ void Window1::Timer2_Action()
     const int recipientFlag = mark(StaticText10d, Listbox1b->listCount() >= 1);
     MailFieldA1->setText(MailRunning({}));
     const int mailFlag = mark(StaticText10e, MailFieldA1->text() == QLatin1String("true"));
-    const bool ready = sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;
+    const bool ready =
+        sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;
     SendButtonA1->setEnabled(ready && !m_sending);
 }
 

@@ -166,8 +166,8 @@ void Window1::CreateControls()
     button(DelButtonA2, "DelButtonA2", "Delete all", 608, 355, LockLeft | LockBottom,
            "Click to delete all e-mail addresses", false);
     connect(DelButtonA2, &PushButton::action, this, &Window1::DelButtonA2_Action);
-    button(NewButtonA1, "NewButtonA1", "New", 520, 385, LockLeft | LockBottom, "Click to add a new e-mail address",
-           true);
+    button(NewButtonA1, "NewButtonA1", "New", 520, 385, LockLeft | LockBottom,
+           "Click to add a new e-mail address", true);
     connect(NewButtonA1, &PushButton::action, this, &Window1::NewButtonA1_Action);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Checklist"), area);
@@ -210,12 +210,14 @@ void Window1::CreateControls()
 
     field(AddressFieldA2, "AddressFieldA2", 512, 85, 188, 22);
     AddressFieldA2->setEnabled(false);
-    AddressFieldA2->setContextualClickHandler([this](const QPoint& at) { return AddressFieldA2_MouseDown(at); });
+    AddressFieldA2->setContextualClickHandler(
+        [this](const QPoint& at) { return AddressFieldA2_MouseDown(at); });
 
     button(LaunchButtonA1, "LaunchButtonA1", "Launch", 624, 46, LockTop | LockRight,
            "Click to launch the selected source file", false);
     connect(LaunchButtonA1, &PushButton::action, this, &Window1::LaunchButtonA1_Action);
-    button(OpenButtonA1, "OpenButtonA1", "Open", 45, 155, LockLeft | LockTop, "Click to select a source file", true);
+    button(OpenButtonA1, "OpenButtonA1", "Open", 45, 155, LockLeft | LockTop, "Click to select a source file",
+           true);
     connect(OpenButtonA1, &PushButton::action, this, &Window1::OpenButtonA1_Action);
 
     CheckBoxA1 = new CheckBox(QStringLiteral("Drop"), area);

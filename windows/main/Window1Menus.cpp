@@ -23,10 +23,10 @@ void showPage(const char* base, const char* path)
 void Window1::Event_EnableMenuItems()
 {
     const std::pair<const char*, bool> states[] = {
-        {"HelpAbout", true},  {"HelpCheckUpdate", false}, {"HelpDownload", false}, {"HelpGuide", true},
+        {"HelpAbout", true},   {"HelpCheckUpdate", false}, {"HelpDownload", false}, {"HelpGuide", true},
         {"HelpSupport", true}, {"HelpWeb", true},          {"HelpHistory", true},   {"HelpMail", false},
-        {"HelpPrefs", true},  {"FileNew", false},         {"FileOpen", true},      {"FileClose", false},
-        {"FileSave", false},  {"FileSaveAs", false},
+        {"HelpPrefs", true},   {"FileNew", false},         {"FileOpen", true},      {"FileClose", false},
+        {"FileSave", false},   {"FileSaveAs", false},
     };
     for (const auto& [name, enabled] : states)
         menuItem(QLatin1String(name))->setEnabled(enabled);

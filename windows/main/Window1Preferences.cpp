@@ -15,8 +15,10 @@ void Window1::PrefButton1_Action()
     if (LoadList(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1"))) {
         for (int i = 0; i < prefs.EmailListbox0a->listCount(); ++i) {
             prefs.EmailListbox1->addRow(prefs.EmailListbox0a->cell(i, 0));
-            prefs.EmailListbox1->setCell(prefs.EmailListbox1->lastIndex(), 1, prefs.EmailListbox0a->cell(i, 1));
-            prefs.EmailListbox1->setCell(prefs.EmailListbox1->lastIndex(), 2, prefs.EmailListbox0a->cell(i, 2));
+            prefs.EmailListbox1->setCell(prefs.EmailListbox1->lastIndex(), 1,
+                                         prefs.EmailListbox0a->cell(i, 1));
+            prefs.EmailListbox1->setCell(prefs.EmailListbox1->lastIndex(), 2,
+                                         prefs.EmailListbox0a->cell(i, 2));
         }
     } else {
         prefs.EmailListbox0a->deleteAllRows();

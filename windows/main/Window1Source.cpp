@@ -48,9 +48,9 @@ void Window1::ChooseDocument()
         if (folder && folder->exists())
             initialDirectory = *folder;
     }
-    const std::optional<FolderItem> chosen =
-        Dialogs::openFile(initialDirectory, QStringLiteral("Please select a source text file (.rtf, .rtfd, .txt)"),
-                          QStringLiteral("application/rtf;application/text;application/rtfd"));
+    const std::optional<FolderItem> chosen = Dialogs::openFile(
+        initialDirectory, QStringLiteral("Please select a source text file (.rtf, .rtfd, .txt)"),
+        QStringLiteral("application/rtf;application/text;application/rtfd"));
     if (!chosen)
         return;
     TakeDocument(*chosen);

@@ -24,8 +24,8 @@ bool isVersionText(const QString& text)
 
 } // namespace
 
-void Window1::UpdateCheck_PageReceived(const QString&, int status, const QList<QPair<QByteArray, QByteArray>>&,
-                                       const QString& content)
+void Window1::UpdateCheck_PageReceived(const QString&, int status,
+                                       const QList<QPair<QByteArray, QByteArray>>&, const QString& content)
 {
     const QString running = App().longVersion();
     if (running.length() != 5) {
@@ -42,10 +42,12 @@ void Window1::UpdateCheck_PageReceived(const QString&, int status, const QList<Q
     const double runningValue = Text::val(Text::replaceAll(running, dot, QString()));
     const double replyValue = Text::val(Text::replaceAll(content, dot, QString()));
     if (runningValue < replyValue)
-        Dialogs::messageBox(App().AppTitle + QStringLiteral(" Version ") + content + QStringLiteral(" is available."));
+        Dialogs::messageBox(App().AppTitle + QStringLiteral(" Version ") + content +
+                            QStringLiteral(" is available."));
     else
         Dialogs::messageBox(
-            QStringLiteral("There is no update available.  You are currently running the latest version of ") +
+            QStringLiteral(
+                "There is no update available.  You are currently running the latest version of ") +
             App().AppTitle);
 }
 
