@@ -23,6 +23,11 @@ void launch(const FolderItem& item)
     handler()->launch(item);
 }
 
+void startProgram(const FolderItem& program, const QStringList& arguments)
+{
+    handler()->startProgram(program, arguments);
+}
+
 void reveal(const FolderItem& item)
 {
     handler()->reveal(item);

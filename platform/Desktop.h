@@ -9,6 +9,7 @@ namespace Desktop {
 void openUrl(const QUrl& url);
 void launch(const FolderItem& item);
 void reveal(const FolderItem& item);
+void startProgram(const FolderItem& program, const QStringList& arguments);
 
 DesktopHandler* handler();
 // Installs a handler that the caller keeps alive, giving the one installed before; nullptr

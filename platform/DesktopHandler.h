@@ -2,6 +2,7 @@
 
 #include "platform/FolderItem.h"
 
+#include <QStringList>
 #include <QUrl>
 
 // Hands files, folders and web addresses to the desktop. Tests replace it with a recorder.
@@ -14,4 +15,6 @@ public:
     virtual void launch(const FolderItem& item) = 0;
     // Shows the item selected in a file manager window.
     virtual void reveal(const FolderItem& item) = 0;
+    // Starts a program on its own, outliving this one.
+    virtual void startProgram(const FolderItem& program, const QStringList& arguments) = 0;
 };

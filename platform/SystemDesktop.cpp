@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QProcess>
 
 namespace {
 void openParentFolder(const SystemDesktop::UrlOpener& openUrl, const FolderItem& item)
@@ -25,6 +26,11 @@ void SystemDesktop::openUrl(const QUrl& url)
 void SystemDesktop::launch(const FolderItem& item)
 {
     m_openUrl(QUrl::fromLocalFile(item.absolutePath()));
+}
+
+void SystemDesktop::startProgram(const FolderItem& program, const QStringList& arguments)
+{
+    QProcess::startDetached(program.absolutePath(), arguments);
 }
 
 void SystemDesktop::reveal(const FolderItem& item)

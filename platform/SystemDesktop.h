@@ -24,6 +24,7 @@ public:
     void openUrl(const QUrl& url) override;
     void launch(const FolderItem& item) override;
     void reveal(const FolderItem& item) override;
+    void startProgram(const FolderItem& program, const QStringList& arguments) override;
 
 private:
     UrlOpener m_openUrl;

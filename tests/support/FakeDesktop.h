@@ -21,10 +21,17 @@ public:
     void openUrl(const QUrl& url) override { m_openedUrls << url; }
     void launch(const FolderItem& item) override { m_launched << item.absolutePath(); }
     void reveal(const FolderItem& item) override { m_revealed << item.absolutePath(); }
+    void startProgram(const FolderItem& program, const QStringList& arguments) override
+    {
+        m_started << (QStringList{program.absolutePath()} + arguments);
+    }
+    // Each started program: its path followed by its arguments.
+    QList<QStringList> started() const { return m_started; }
 
 private:
     DesktopHandler* m_previous;
     QList<QUrl> m_openedUrls;
     QStringList m_launched;
     QStringList m_revealed;
+    QList<QStringList> m_started;
 };

@@ -95,6 +95,10 @@ public:
     void SetButtonA1_Action();
     void ExFieldA1_Open();
     void ExFieldA2_Open();
+    void DefaultButtonA1_Action();
+    void Timer2_Action();
+    void Timer1_Action();
+    void CloseButton1_Action();
 
     // Window events.
     void Event_Open();
@@ -106,9 +110,7 @@ public:
 protected:
     void onOpen() override { Event_Open(); }
     void onEnableMenuItems() override { Event_EnableMenuItems(); }
-    // The window has no close box and must outlive every hide, so a close asked for by the
-    // window manager is refused.
-    bool onCloseRequest() override { return false; }
+    bool onCloseRequest() override;
 
 private:
     template <typename T> friend class ImplicitInstance;
@@ -117,6 +119,8 @@ private:
 
     void Layout();
     void CreateControls();
+    void UpdateEmail1();
+    void UpdateEmail2();
 
     std::optional<FolderItem> MyFolder;
 };

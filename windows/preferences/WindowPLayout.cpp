@@ -271,9 +271,12 @@ void WindowP::CreateControls()
     connect(SetButtonA1, &PushButton::action, this, &WindowP::SetButtonA1_Action);
 
     CloseButton1 = make.button(window, "CloseButton1", "Close", {302, 430, 76, 20}, "");
+    connect(CloseButton1, &PushButton::action, this, &WindowP::CloseButton1_Action);
 
     Timer2 = make.timer("Timer2");
+    connect(Timer2, &Timer::action, this, &WindowP::Timer2_Action);
     Timer1 = make.timer("Timer1");
+    connect(Timer1, &Timer::action, this, &WindowP::Timer1_Action);
 
     OkayField0 = make.field(window, "OkayField0", {40, 430, 20, 22});
     OkayField0->setHelpTag(QStringLiteral("For CloseButton1"));
@@ -315,4 +318,5 @@ void WindowP::CreateControls()
     connect(ExFieldA2, &TextField::opened, this, &WindowP::ExFieldA2_Open);
     DefaultButtonA1 = make.button(GroupBox1, "DefaultButtonA1", "Default", {749, 282, 76, 20},
                                   "Default values and 480 pixels and 360 pixels");
+    connect(DefaultButtonA1, &PushButton::action, this, &WindowP::DefaultButtonA1_Action);
 }

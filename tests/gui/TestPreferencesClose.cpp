@@ -1,0 +1,208 @@
+#include "app/App.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/ListBox.h"
+#include "platform/PushButton.h"
+#include "platform/RecordSet.h"
+#include "platform/Screen.h"
+#include "platform/TextField.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QMainWindow>
+#include <QTest>
+
+namespace {
+
+QStringList rows(const QString& sql)
+{
+    QStringList result;
+    auto rs = App().myDB2->sqlSelect(sql);
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        QStringList fields;
+        for (int k = 1; k <= rs->fieldCount(); ++k)
+            fields << rs->idxField(k).stringValue();
+        result << fields.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+} // namespace
+
+class TestPreferencesClose : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { run.reset(); }
+    void positionCheck_data();
+    void positionCheck();
+    void defaultPosition();
+    void closeSavesSettingsAndBothTables();
+    void requireRestartRelaunchesAndQuits();
+    void failedDeleteKeepsTheTableAndGoesOn();
+    void failedInsertKeepsTheOldRows();
+    void windowManagerCloseActsAsClose();
+
+private:
+    void openPreferences();
+    std::unique_ptr<ProgramRun> run;
+};
+
+void TestPreferencesClose::init()
+{
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "", "", "", "", "Subject"});
+    run->storeAddresses({{"ann@example.com", "Ann", "Ann <ann@example.com>"}}, {"old@example.com"});
+    run->start();
+    Screen::setAvailableGeometryForTesting(QRect(0, 25, 1280, 775));
+}
+
+void TestPreferencesClose::openPreferences()
+{
+    Window1().PrefButton1_Action();
+    WindowP().Timer2_Action();
+    WindowP().Timer1_Action();
+}
+
+void TestPreferencesClose::positionCheck_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("inside") << "100"
+                            << "200" << true;
+    QTest::newRow("left 0") << "0"
+                            << "99" << true;
+    QTest::newRow("left -1") << "-1"
+                             << "200" << false;
+    QTest::newRow("left at the width") << "1280"
+                                       << "200" << true;
+    QTest::newRow("left beyond") << "1281"
+                                 << "200" << false;
+    QTest::newRow("top 98") << "100"
+                            << "98" << false;
+    QTest::newRow("top at the height") << "100"
+                                       << "775" << true;
+    QTest::newRow("empty") << ""
+                           << "200" << false;
+    QTest::newRow("decimal point") << "100.0"
+                                   << "200" << false;
+    QTest::newRow("comma") << "1,024"
+                           << "200" << false;
+    QTest::newRow("not a number") << "left"
+                                  << "200" << false;
+}
+
+void TestPreferencesClose::positionCheck()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(bool, valid);
+    class WindowP& prefs = WindowP();
+    prefs.ExFieldA1->setText(left);
+    prefs.ExFieldA2->setText(top);
+    prefs.Timer2_Action();
+    QCOMPARE(prefs.OkayField0->text(), valid ? QStringLiteral("1") : QStringLiteral("0"));
+    prefs.Timer1_Action();
+    QCOMPARE(prefs.CloseButton1->isEnabled(), valid);
+}
+
+void TestPreferencesClose::defaultPosition()
+{
+    class WindowP& prefs = WindowP();
+    Window1().setLeft(100);
+    Window1().setTop(200);
+    prefs.DefaultButtonA1->push();
+    QCOMPARE(prefs.ExFieldA1->text(), QStringLiteral("280"));
+    QCOMPARE(prefs.ExFieldA2->text(), QStringLiteral("182"));
+    Window1().setTop(10);
+    prefs.DefaultButtonA1_Action();
+    QCOMPARE(prefs.ExFieldA1->text(), QStringLiteral("480"));
+    QCOMPARE(prefs.ExFieldA2->text(), QStringLiteral("360"));
+    // Before the first check the field is empty, and Close stays off.
+    prefs.OkayField0->clear();
+    prefs.Timer1_Action();
+    QVERIFY(!prefs.CloseButton1->isEnabled());
+}
+
+void TestPreferencesClose::closeSavesSettingsAndBothTables()
+{
+    openPreferences();
+    class WindowP& prefs = WindowP();
+    QTRY_VERIFY(prefs.isVisible());
+    prefs.EditFieldA5a->setText(QStringLiteral("New subject"));
+    prefs.EmailListbox1->addRow(QStringLiteral(" bob@example.org "));
+    prefs.EmailListbox1->setCell(1, 1, QStringLiteral("Bob"));
+    prefs.EmailListbox1->setCell(1, 2, QStringLiteral(" <bob@example.org>"));
+    prefs.EmailListbox2->deleteAllRows();
+    for (const char* address : {"x@example.com", "x@example.com"})
+        prefs.EmailListbox2->addRow(QLatin1String(address));
+    prefs.CloseButton1->push();
+    QCOMPARE(run->readSettings().last(), QStringLiteral("New subject"));
+    QCOMPARE(
+        rows(QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
+        QStringList({"ann@example.com|Ann|Ann <ann@example.com>", "bob@example.org|Bob|<bob@example.org>"}));
+    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+             QStringList({"x@example.com", "x@example.com"}));
+    QTRY_VERIFY(Window1().isVisible());
+    QVERIFY(!prefs.isVisible());
+    QVERIFY(!App().isQuitting());
+    QVERIFY(run->desktop.started().isEmpty());
+    QVERIFY(run->dialogs.messages().isEmpty());
+}
+
+void TestPreferencesClose::requireRestartRelaunchesAndQuits()
+{
+    openPreferences();
+    class WindowP& prefs = WindowP();
+    prefs.EditFieldA2->setText(QStringLiteral("1"));
+    prefs.EmailListbox2->deleteAllRows();
+    prefs.CloseButton1_Action();
+    QVERIFY(rows(QStringLiteral("SELECT EAddress FROM Email2")).isEmpty());
+    QCOMPARE(run->desktop.started().size(), 1);
+    QCOMPARE(run->desktop.started().first(),
+             QStringList({packageDir() + QStringLiteral("/Resources/Relaunch.app"),
+                          QString::number(QCoreApplication::applicationPid())}));
+    QVERIFY(QFileInfo(run->desktop.started().first().first()).isExecutable());
+    QVERIFY(App().isQuitting());
+}
+
+void TestPreferencesClose::failedDeleteKeepsTheTableAndGoesOn()
+{
+    openPreferences();
+    App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1"));
+    WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
+    WindowP().CloseButton1_Action();
+    QCOMPARE(run->dialogs.messages(), QStringList({"Database Error: 1\n\nno such table: Email1"}));
+    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+             QStringList({"old@example.com", "new@example.com"}));
+}
+
+void TestPreferencesClose::failedInsertKeepsTheOldRows()
+{
+    openPreferences();
+    App().myDB2->sqlExecute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Email2 WHEN NEW.EAddress = "
+                       "'refused@example.com' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    WindowP().EmailListbox2->deleteAllRows();
+    WindowP().EmailListbox2->addRow(QStringLiteral("first@example.com"));
+    WindowP().EmailListbox2->addRow(QStringLiteral("refused@example.com"));
+    WindowP().CloseButton1_Action();
+    QCOMPARE(run->dialogs.messages().size(), 1);
+    QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
+    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+}
+
+void TestPreferencesClose::windowManagerCloseActsAsClose()
+{
+    openPreferences();
+    class WindowP& prefs = WindowP();
+    QTRY_VERIFY(prefs.isVisible());
+    prefs.frame()->close();
+    QCOMPARE(&WindowP(), &prefs);
+    QVERIFY(!prefs.isVisible());
+    QTRY_VERIFY(Window1().isVisible());
+}
+
+QTEST_MAIN(TestPreferencesClose)
+#include "TestPreferencesClose.moc"

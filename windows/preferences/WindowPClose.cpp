@@ -1,0 +1,57 @@
+#include "windows/preferences/WindowP.h"
+
+#include "app/App.h"
+#include "app/WindowPosition.h"
+#include "platform/Desktop.h"
+#include "platform/PushButton.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "windows/main/Window1.h"
+
+#include <QCoreApplication>
+
+void WindowP::DefaultButtonA1_Action()
+{
+    const QPoint position = DefaultWindowPosition(Window1());
+    ExFieldA1->setText(Text::str(position.x()));
+    ExFieldA2->setText(Text::str(position.y()));
+}
+
+void WindowP::Timer2_Action()
+{
+    const bool horizontal = PositionTextPasses(ExFieldA1->text(), MinimumWindowLeft(), MaximumWindowLeft());
+    const bool vertical = PositionTextPasses(ExFieldA2->text(), MinimumWindowTop(), MaximumWindowTop());
+    OkayField0->setText(horizontal && vertical ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void WindowP::Timer1_Action()
+{
+    const QString okay = OkayField0->text();
+    CloseButton1->setEnabled(!(okay.isEmpty() || okay == QLatin1String("0")));
+}
+
+void WindowP::CloseButton1_Action()
+{
+    RecordSettings();
+    UpdateEmail1();
+    UpdateEmail2();
+    Window1().show();
+    hide();
+    if (EditFieldA2->text() != QLatin1String("1"))
+        return;
+    const std::optional<FolderItem> bin = Application::executableFile().parent();
+    if (const std::optional<FolderItem> contents = bin ? bin->parent() : std::nullopt) {
+        const FolderItem relaunch =
+            contents->child(QStringLiteral("Resources")).child(QStringLiteral("Relaunch.app"));
+        Desktop::startProgram(relaunch, {Text::str(QCoreApplication::applicationPid())});
+    }
+    App().quit(0);
+}
+
+bool WindowP::onCloseRequest()
+{
+    // The window manager's close stands for Close, when Close may be used; the window itself is
+    // only ever hidden, never closed.
+    CloseButton1->push();
+    return false;
+}
