@@ -497,6 +497,10 @@ void TestPreferencesWindow::windowManagerCloseIsIgnored()
 {
     class WindowP& w = window();
     w.EditFieldA5a->setText(QStringLiteral("kept"));
+    // While the position check fails, Close is off and so is the window manager's close.
+    w.ExFieldA1->clear();
+    w.Timer2_Action();
+    w.Timer1_Action();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
     QVERIFY(!w.frame()->close());
