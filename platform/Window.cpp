@@ -99,21 +99,27 @@ void Window::setTitle(const QString& title)
     m_frame->setWindowTitle(title);
 }
 
-QPoint Window::contentOffset() const
+void Window::settleLayout() const
 {
+    // A hidden window lays out its menu bar and toolbar only when asked; positions and sizes of the
+    // content area depend on it.
     if (QLayout* layout = m_frame->layout())
         layout->activate();
+}
+
+QPoint Window::contentOffset() const
+{
+    settleLayout();
     return m_content->mapTo(m_frame, QPoint(0, 0));
 }
 
 void Window::setContentSize(int width, int height)
 {
-    const QPoint offset = contentOffset();
+    settleLayout();
     const QSize chrome = m_frame->size() - m_content->size();
-    Q_UNUSED(offset);
     m_content->resize(width, height);
     m_frame->resize(width + chrome.width(), height + chrome.height());
-    contentOffset();
+    settleLayout();
 }
 
 void Window::setMinimumContentSize(int width, int height)

@@ -104,6 +104,7 @@ private:
         int height;
     };
 
+    void settleLayout() const;
     QPoint contentOffset() const;
     void relayoutAnchored();
     void buildMenuBar();
