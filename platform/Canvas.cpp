@@ -49,8 +49,8 @@ QList<FolderItem> Canvas::acceptedFiles(const QList<QUrl>& urls) const
 
 void Canvas::paintEvent(QPaintEvent*)
 {
+    // The parent's own background shows through wherever the backdrop is transparent.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     if (m_backdrop)
         painter.drawPixmap(0, 0, m_backdrop->pixmap());
 }

@@ -55,9 +55,11 @@ AboutWindow::AboutWindow()
     connect(StaticText3, &Label::mousePressed, this, &AboutWindow::StaticText3_MouseDown);
     connect(StaticText3, &Label::mouseEntered, this, &AboutWindow::StaticText3_MouseEnter);
     connect(StaticText3, &Label::mouseExited, this, &AboutWindow::StaticText3_MouseExit);
+    // Two lines: the line break is this system's.
     label(StaticText4, "StaticText4",
-          QStringLiteral("Mail is a product of Apple, Inc.\rAddress Book is a product of Apple, Inc."), 52,
-          390, 350, 40);
+          QStringLiteral("Mail is a product of Apple, Inc.") + Text::endOfLine() +
+              QStringLiteral("Address Book is a product of Apple, Inc."),
+          52, 390, 350, 40);
     StaticText4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     CloseAbout = new PushButton(QStringLiteral("Close"), area);
