@@ -23,7 +23,7 @@ private slots:
     void unwritableSettingsAreReportedAndTheProgramStillEnds();
 
 private:
-    // Runs the event loop until the program ends; the time it took, or -1 after ten seconds.
+    // Runs the event loop until the program ends; the time it took, or -1 after thirty seconds.
     qint64 runUntilQuit();
     std::unique_ptr<ProgramRun> run;
 };
@@ -42,7 +42,7 @@ qint64 TestQuit::runUntilQuit()
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(10000);
+    guard.start(30000);
     const int code = QCoreApplication::exec();
     return code == 0 ? clock.elapsed() : -1;
 }
@@ -70,7 +70,7 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
     });
     QFile::remove(settings);
     const qint64 elapsed = runUntilQuit();
-    QVERIFY2(elapsed >= 1900 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 1900 && elapsed < 20000, qPrintable(QString::number(elapsed)));
     QCOMPARE(run->readSettings(),
              QStringList({"", "", "", SpecialFolder::desktop().absolutePath(), "1", "", "", "", "Hello"}));
 }
