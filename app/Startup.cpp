@@ -7,6 +7,10 @@
 #include "platform/MenuDispatcher.h"
 #include "windows/dialogs/AboutWindow.h"
 #include "windows/dialogs/Window1a.h"
+#include "windows/dialogs/WindowP1a.h"
+#include "windows/dialogs/WindowP1b.h"
+#include "windows/dialogs/WindowP2a.h"
+#include "windows/dialogs/WindowP2b.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
@@ -45,6 +49,10 @@ void _MakeDefaultView()
 void _Shutdown()
 {
     ImplicitInstance<class Window1a>::release();
+    ImplicitInstance<class WindowP1a>::release();
+    ImplicitInstance<class WindowP1b>::release();
+    ImplicitInstance<class WindowP2a>::release();
+    ImplicitInstance<class WindowP2b>::release();
     ImplicitInstance<class AboutWindow>::release();
     ImplicitInstance<class Window1>::release();
     ImplicitInstance<class WindowP>::release();

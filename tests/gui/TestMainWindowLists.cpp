@@ -7,6 +7,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
+#include "tests/support/ListCells.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -15,14 +16,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList column(const ListBox* list, int column)
-{
-    QStringList cells;
-    for (int row = 0; row < list->listCount(); ++row)
-        cells << list->cell(row, column);
-    return cells;
-}
 
 const QList<QStringList> senders = {{"ann@example.com", "Ann Example", "Ann Example <ann@example.com>"},
                                     {"bob@example.org", "", ""}};
@@ -57,14 +50,15 @@ void TestMainWindowLists::loadsSendersAndRecipients()
     run->storeAddresses(senders, {"A@example.com", "B@example.com"});
     run->start();
     class Window1& w = Window1();
-    QCOMPARE(column(w.Listbox1a, 0), QStringList({"A@example.com", "B@example.com"}));
+    QCOMPARE(listColumn(w.Listbox1a, 0), QStringList({"A@example.com", "B@example.com"}));
     QCOMPARE(w.PopupMenuA1->listCount(), 3);
     QCOMPARE(w.PopupMenuA1->list(0), QStringLiteral("- Choose one -"));
     QCOMPARE(w.PopupMenuA1->list(2), QStringLiteral("bob@example.org"));
     QCOMPARE(w.PopupMenuA1->listIndex(), 0);
-    QCOMPARE(column(w.ListboxA1, 0), QStringList({"- Choose one -", "ann@example.com", "bob@example.org"}));
-    QCOMPARE(column(w.ListboxA1, 2), QStringList({"", "Ann Example <ann@example.com>", ""}));
-    QCOMPARE(column(w.Listbox0a, 1), QStringList({"Ann Example", ""}));
+    QCOMPARE(listColumn(w.ListboxA1, 0),
+             QStringList({"- Choose one -", "ann@example.com", "bob@example.org"}));
+    QCOMPARE(listColumn(w.ListboxA1, 2), QStringList({"", "Ann Example <ann@example.com>", ""}));
+    QCOMPARE(listColumn(w.Listbox0a, 1), QStringList({"Ann Example", ""}));
     QVERIFY(w.AddressFieldA1->text().isEmpty());
 }
 
@@ -95,11 +89,11 @@ void TestMainWindowLists::listButtons()
     QCOMPARE(w.Listbox1b->listCount(), 0);
     w.AddButtonA2_Action();
     w.AddButtonA2_Action();
-    QCOMPARE(column(w.Listbox1b, 0),
+    QCOMPARE(listColumn(w.Listbox1b, 0),
              QStringList({"A@example.com", "B@example.com", "A@example.com", "B@example.com"}));
     w.Listbox1b->setListIndex(1);
     w.DelButtonA1_Action();
-    QCOMPARE(column(w.Listbox1b, 0), QStringList({"A@example.com", "A@example.com", "B@example.com"}));
+    QCOMPARE(listColumn(w.Listbox1b, 0), QStringList({"A@example.com", "A@example.com", "B@example.com"}));
     w.Listbox1a->setListIndex(1);
     w.AddButtonA1_Action();
     QCOMPARE(w.Listbox1b->cell(3, 0), QStringLiteral("B@example.com"));
@@ -150,11 +144,11 @@ void TestMainWindowLists::preferencesOpenAboveTheLastPosition()
     QCOMPARE(prefs.top(), top);
     QTRY_VERIFY(prefs.isVisible());
     QVERIFY(!w.isVisible());
-    QCOMPARE(column(prefs.EmailListbox1, 0), QStringList({"ann@example.com", "bob@example.org"}));
-    QCOMPARE(column(prefs.EmailListbox1, 2), QStringList({"Ann Example <ann@example.com>", ""}));
-    QCOMPARE(column(prefs.EmailListbox0a, 1), QStringList({"Ann Example", ""}));
-    QCOMPARE(column(prefs.EmailListbox2, 0), QStringList({"A@example.com"}));
-    QCOMPARE(column(prefs.EmailListbox0b, 0), QStringList({"A@example.com"}));
+    QCOMPARE(listColumn(prefs.EmailListbox1, 0), QStringList({"ann@example.com", "bob@example.org"}));
+    QCOMPARE(listColumn(prefs.EmailListbox1, 2), QStringList({"Ann Example <ann@example.com>", ""}));
+    QCOMPARE(listColumn(prefs.EmailListbox0a, 1), QStringList({"Ann Example", ""}));
+    QCOMPARE(listColumn(prefs.EmailListbox2, 0), QStringList({"A@example.com"}));
+    QCOMPARE(listColumn(prefs.EmailListbox0b, 0), QStringList({"A@example.com"}));
     // A second opening reloads the lists rather than adding to them.
     w.PrefButton1_Action();
     QCOMPARE(prefs.EmailListbox1->listCount(), 2);

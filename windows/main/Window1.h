@@ -156,7 +156,6 @@ private:
     void TakeDocument(const FolderItem& item);
     void ChooseDocument();
     void SaveAndQuit();
-    bool StripeRow(ListBox* list, Graphics& g, int row);
     // Runs a query into a list; false (with the error shown once per window) when it gives nothing.
     bool LoadList(ListBox* list, const QString& sql);
     bool PopupEditMenu(const QPoint& globalPos);

@@ -1,16 +1,12 @@
 #include "windows/main/Window1.h"
 
 #include "app/App.h"
-#include "platform/Graphics.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/RecordSet.h"
 #include "platform/TextField.h"
+#include "windows/StripeRow.h"
 #include "windows/dialogs/Window1a.h"
-
-namespace {
-const QColor StripeColor(0xF1, 0xF5, 0xFA);
-}
 
 void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
 {
@@ -114,13 +110,4 @@ bool Window1::Listbox1a_CellBackgroundPaint(Graphics& g, int row, int)
 bool Window1::Listbox1b_CellBackgroundPaint(Graphics& g, int row, int)
 {
     return StripeRow(Listbox1b, g, row);
-}
-
-bool Window1::StripeRow(ListBox* list, Graphics& g, int row)
-{
-    if (list->listCount() < 1)
-        return false;
-    g.setForeColor(row % 2 == 0 ? StripeColor : QColor(Qt::white));
-    g.fillRect(0, 0, g.width(), g.height());
-    return false;
 }

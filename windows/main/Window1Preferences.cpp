@@ -11,26 +11,14 @@ void Window1::PrefButton1_Action()
     prefs.setTop(Toolbar1->visible() ? Module1::WindowTop - 56 : Module1::WindowTop);
     prefs.setLeft(Module1::WindowLeft);
 
-    prefs.EmailListbox1->deleteAllRows();
-    if (LoadList(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1"))) {
-        for (int i = 0; i < prefs.EmailListbox0a->listCount(); ++i) {
-            prefs.EmailListbox1->addRow(prefs.EmailListbox0a->cell(i, 0));
-            prefs.EmailListbox1->setCell(prefs.EmailListbox1->lastIndex(), 1,
-                                         prefs.EmailListbox0a->cell(i, 1));
-            prefs.EmailListbox1->setCell(prefs.EmailListbox1->lastIndex(), 2,
-                                         prefs.EmailListbox0a->cell(i, 2));
-        }
-    } else {
+    // The snapshots are the tables as they stand now; the shown lists start as copies of them, the
+    // very copy that Restore makes.
+    if (!LoadList(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1")))
         prefs.EmailListbox0a->deleteAllRows();
-    }
-
-    prefs.EmailListbox2->deleteAllRows();
-    if (LoadList(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2"))) {
-        for (int i = 0; i < prefs.EmailListbox0b->listCount(); ++i)
-            prefs.EmailListbox2->addRow(prefs.EmailListbox0b->cell(i, 0));
-    } else {
+    prefs.RestoreButtonE1_Action();
+    if (!LoadList(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2")))
         prefs.EmailListbox0b->deleteAllRows();
-    }
+    prefs.RestoreButtonC1_Action();
 
     hide();
     prefs.show();

@@ -6,6 +6,7 @@
 #include <optional>
 
 class CheckBox;
+class Graphics;
 class Label;
 class ListBox;
 class PushButton;
@@ -99,6 +100,26 @@ public:
     void Timer2_Action();
     void Timer1_Action();
     void CloseButton1_Action();
+
+    // Address list editing and the imports from Mail and the address book.
+    void RestoreButtonE1_Action();
+    void RestoreButtonC1_Action();
+    void ClearButtonE1_Action();
+    void ClearButtonC1_Action();
+    void RemoveButtonE1_Action();
+    void RemoveButtonC1_Action();
+    void AddButtonE1_Action();
+    void AddButtonC1_Action();
+    void EditButtonE1_Action();
+    void EditButtonC1_Action();
+    void TimerE1_Action();
+    void TimerC1_Action();
+    bool EmailListbox1_CellBackgroundPaint(Graphics& g, int row, int column);
+    bool EmailListbox2_CellBackgroundPaint(Graphics& g, int row, int column);
+    void AddButtonE2_Action();
+    void EmailButton1_Action();
+    void AddButtonC2_Action();
+    void AddressButton1_Action();
 
     // Window events.
     void Event_Open();

@@ -191,43 +191,60 @@ void WindowP::CreateControls()
 
     RestoreButtonE1 = make.button(email1, "RestoreButtonE1", "Restore", {530, 290, 80, 20},
                                   "Click to restore e-mail addresses from the last change");
+    connect(RestoreButtonE1, &PushButton::action, this, &WindowP::RestoreButtonE1_Action);
     ClearButtonE1 =
         make.button(email1, "ClearButtonE1", "Clear", {530, 170, 80, 20}, "Click to clear the list");
+    connect(ClearButtonE1, &PushButton::action, this, &WindowP::ClearButtonE1_Action);
     AddButtonE2 = make.button(
         email1, "AddButtonE2", "Add Mail", {530, 110, 80, 20},
         "Click to extract sender e-mail addresses from Mail (Clicking on this button will launch Mail.)");
+    connect(AddButtonE2, &PushButton::action, this, &WindowP::AddButtonE2_Action);
 
     EmailListbox1 = make.list(email1, "EmailListbox1", 2, {70, 110, 440, 260});
     EmailListbox1->setHeadings({QStringLiteral("E-mail addresses"), QStringLiteral("Full names")});
     EmailListbox1->setColumnWidthsText(QStringLiteral(",220"));
     EmailListbox1->setDragReorder(true);
+    EmailListbox1->setCellBackgroundPaintHandler([this](Graphics& g, int row, int column) {
+        return EmailListbox1_CellBackgroundPaint(g, row, column);
+    });
 
     TimerE1 = make.timer("TimerE1");
+    connect(TimerE1, &Timer::action, this, &WindowP::TimerE1_Action);
 
     StaticTextE1 = make.heading(email1, "StaticTextE1", "Sender's addresses", {70, 80, 540, 20}, Blue);
 
     TimerC1 = make.timer("TimerC1");
+    connect(TimerC1, &Timer::action, this, &WindowP::TimerC1_Action);
 
     RestoreButtonC1 = make.button(email2, "RestoreButtonC1", "Restore", {530, 290, 80, 20},
                                   "Click to restore e-mail addresses from the last change");
+    connect(RestoreButtonC1, &PushButton::action, this, &WindowP::RestoreButtonC1_Action);
     ClearButtonC1 =
         make.button(email2, "ClearButtonC1", "Clear", {530, 230, 80, 20}, "Click to clear the list");
+    connect(ClearButtonC1, &PushButton::action, this, &WindowP::ClearButtonC1_Action);
     RemoveButtonC1 = make.button(email2, "RemoveButtonC1", "Remove", {530, 200, 80, 20},
                                  "Click to remove the selected e-mail address");
     RemoveButtonC1->setEnabled(false);
+    connect(RemoveButtonC1, &PushButton::action, this, &WindowP::RemoveButtonC1_Action);
     EditButtonC1 = make.button(email2, "EditButtonC1", "Edit", {530, 170, 80, 20},
                                "Click to edit the selected e-mail address");
     EditButtonC1->setEnabled(false);
+    connect(EditButtonC1, &PushButton::action, this, &WindowP::EditButtonC1_Action);
     AddButtonC2 =
         make.button(email2, "AddButtonC2", "Add Book", {530, 140, 80, 20},
                     "Click to extract e-mail addresses from AddressBook (Clicking on this button will "
                     "launch AddressBook.)");
+    connect(AddButtonC2, &PushButton::action, this, &WindowP::AddButtonC2_Action);
     AddButtonC1 = make.button(email2, "AddButtonC1", "Add New", {530, 110, 80, 20},
                               "Click to add a new e-mail address to the list");
+    connect(AddButtonC1, &PushButton::action, this, &WindowP::AddButtonC1_Action);
 
     EmailListbox2 = make.list(email2, "EmailListbox2", 1, {70, 110, 440, 260});
     EmailListbox2->setHeadings({QStringLiteral("Recipient e-mail addresses")});
     EmailListbox2->setDragReorder(true);
+    EmailListbox2->setCellBackgroundPaintHandler([this](Graphics& g, int row, int column) {
+        return EmailListbox2_CellBackgroundPaint(g, row, column);
+    });
 
     StaticTextC1 = make.heading(email2, "StaticTextC1", "Recipient addresses", {70, 80, 540, 20}, Blue);
 
@@ -237,6 +254,7 @@ void WindowP::CreateControls()
     RemoveButtonE1 = make.button(email1, "RemoveButtonE1", "Remove", {530, 140, 80, 20},
                                  "Click to remove the selected e-mail address");
     RemoveButtonE1->setEnabled(false);
+    connect(RemoveButtonE1, &PushButton::action, this, &WindowP::RemoveButtonE1_Action);
 
     CheckBoxA3 = make.checkBox(settings1, "CheckBoxA3", "Launch Mail", {70, 140, 180, 22});
     connect(CheckBoxA3, &CheckBox::action, this, &WindowP::CheckBoxA3_Action);
@@ -285,16 +303,20 @@ void WindowP::CreateControls()
     // Worker buttons that other buttons push: above the window's top edge, out of sight.
     EmailButton1 = make.button(window, "EmailButton1", "Email Addr", {6, -52, 76, 20}, "");
     EmailButton1->hide();
+    connect(EmailButton1, &PushButton::action, this, &WindowP::EmailButton1_Action);
     AddressButton1 = make.button(window, "AddressButton1", "ADRBook", {94, -52, 76, 20}, "");
+    connect(AddressButton1, &PushButton::action, this, &WindowP::AddressButton1_Action);
 
     AddButtonE1 = make.button(window, "AddButtonE1", "Add New", {710, 110, 80, 20},
                               "Click to add a new e-mail address to the list");
     AddButtonE1->hide();
     AddButtonE1->setEnabled(false);
+    connect(AddButtonE1, &PushButton::action, this, &WindowP::AddButtonE1_Action);
     EditButtonE1 = make.button(window, "EditButtonE1", "Edit", {710, 142, 80, 20},
                                "Click to edit the selected e-mail address");
     EditButtonE1->hide();
     EditButtonE1->setEnabled(false);
+    connect(EditButtonE1, &PushButton::action, this, &WindowP::EditButtonE1_Action);
 
     TextAreaE1 = make.textArea("TextAreaE1", {560, 493, 120, 40});
     TextAreaE2 = make.textArea("TextAreaE2", {560, 540, 120, 40});

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Window.h"
+
+#include <functional>
+
+class Canvas;
+class Label;
+class ListBox;
+class PushButton;
+class TextField;
+class Timer;
+
+// What the add-address and the edit-address dialogs have in common: one typed address checked
+// every quarter second against the target list, the window the dialog writes into; Cancel and a
+// confirming button that Escape and Return push; a place just below the preferences window's top;
+// and the menus that make no sense over a dialog turned off.
+class AddressDialog : public Window {
+    Q_OBJECT
+public:
+    TextField* EditField1 = nullptr;
+    Label* StaticText1 = nullptr;
+    PushButton* CancelButton1 = nullptr;
+    Timer* Timer1 = nullptr;
+    Canvas* Canvas1 = nullptr;
+
+    void CancelButton1_Action();
+    virtual void Timer1_Action() = 0;
+    void Event_Open();
+    bool Event_KeyDown(const QString& key);
+    void Event_EnableMenuItems();
+
+protected:
+    // The typed row is the line of EditField1; the buttons and the picture keep their distance
+    // below it.
+    AddressDialog(std::function<ListBox*()> targetList, const QString& title, int height, int typedRowTop);
+
+    ListBox* TargetList() const { return m_targetList(); }
+
+    // The controls in the order in which a dialog creates them.
+    void CreateTypedRow(const QString& label);
+    PushButton* CreateConfirmButton(const char* name, const QString& caption);
+    void CreateTimerAndCanvas();
+    TextField* CreateField(const char* name, int left, int top, int width);
+    Label* CreateLabel(const char* name, const QString& text, int left, int top);
+
+    // Addresses differ only when more than their letter case differs.
+    static bool SameAddress(const QString& a, const QString& b);
+    static bool LooksLikeAddress(const QString& text);
+    static int CountInList(const QString& text, const ListBox* list);
+
+    void onOpen() override { Event_Open(); }
+    bool onKeyDown(const QString& key) override { return Event_KeyDown(key); }
+    void onEnableMenuItems() override { Event_EnableMenuItems(); }
+
+private:
+    PushButton* CreateButton(const char* name, const QString& caption, int left);
+
+    std::function<ListBox*()> m_targetList;
+    int m_typedRowTop;
+    PushButton* m_confirmButton = nullptr;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "windows/dialogs/AddAddressDialog.h"
+
+// The add-address dialog of the preferences window's sender list.
+class WindowP1a : public AddAddressDialog {
+    Q_OBJECT
+private:
+    template <typename T> friend class ImplicitInstance;
+    WindowP1a();
+};
+
+WindowP1a& WindowP1a();

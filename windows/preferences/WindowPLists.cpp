@@ -1,0 +1,121 @@
+#include "windows/preferences/WindowP.h"
+
+#include "platform/ListBox.h"
+#include "platform/PushButton.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "windows/StripeRow.h"
+#include "windows/dialogs/EditAddressDialog.h"
+#include "windows/dialogs/WindowP1a.h"
+#include "windows/dialogs/WindowP1b.h"
+#include "windows/dialogs/WindowP2a.h"
+#include "windows/dialogs/WindowP2b.h"
+
+// The two address tabs work alike; each handler applies the same step to its own tab's controls.
+// Nothing here touches the database: the lists are written to it when the window is closed.
+
+namespace {
+
+void removeSelectedRow(ListBox* list)
+{
+    if (list->listIndex() >= 0)
+        list->removeRow(list->listIndex());
+}
+
+// The dialog is reached through its accessor for each field, so the first reference builds it.
+template <typename Dialog> void editSelectedRow(const ListBox* list, Dialog& (*dialog)())
+{
+    const int row = list->listIndex();
+    if (row < 0)
+        return;
+    dialog().EditField0->setText(list->cell(row, 0));
+    dialog().EditField1->setText(list->cell(row, 0));
+    dialog().NumField1->setText(Text::str(row));
+}
+
+void followSelection(const ListBox* list, PushButton* edit, PushButton* remove, PushButton* clear)
+{
+    const bool selected = list->listIndex() >= 0 && list->listCount() >= 1;
+    edit->setEnabled(selected);
+    remove->setEnabled(selected);
+    clear->setEnabled(list->listCount() != 0);
+}
+
+} // namespace
+
+void WindowP::RestoreButtonE1_Action()
+{
+    EmailListbox1->deleteAllRows();
+    for (int i = 0; i < EmailListbox0a->listCount(); ++i) {
+        EmailListbox1->addRow(EmailListbox0a->cell(i, 0));
+        EmailListbox1->setCell(EmailListbox1->lastIndex(), 1, EmailListbox0a->cell(i, 1));
+        EmailListbox1->setCell(EmailListbox1->lastIndex(), 2, EmailListbox0a->cell(i, 2));
+    }
+}
+
+void WindowP::RestoreButtonC1_Action()
+{
+    EmailListbox2->deleteAllRows();
+    for (int i = 0; i < EmailListbox0b->listCount(); ++i)
+        EmailListbox2->addRow(EmailListbox0b->cell(i, 0));
+}
+
+void WindowP::ClearButtonE1_Action()
+{
+    EmailListbox1->deleteAllRows();
+}
+
+void WindowP::ClearButtonC1_Action()
+{
+    EmailListbox2->deleteAllRows();
+}
+
+void WindowP::RemoveButtonE1_Action()
+{
+    removeSelectedRow(EmailListbox1);
+}
+
+void WindowP::RemoveButtonC1_Action()
+{
+    removeSelectedRow(EmailListbox2);
+}
+
+void WindowP::AddButtonE1_Action()
+{
+    WindowP1a().show();
+}
+
+void WindowP::AddButtonC1_Action()
+{
+    WindowP1b().show();
+}
+
+void WindowP::EditButtonE1_Action()
+{
+    editSelectedRow(EmailListbox1, &WindowP2a);
+}
+
+void WindowP::EditButtonC1_Action()
+{
+    editSelectedRow(EmailListbox2, &WindowP2b);
+}
+
+void WindowP::TimerE1_Action()
+{
+    followSelection(EmailListbox1, EditButtonE1, RemoveButtonE1, ClearButtonE1);
+}
+
+void WindowP::TimerC1_Action()
+{
+    followSelection(EmailListbox2, EditButtonC1, RemoveButtonC1, ClearButtonC1);
+}
+
+bool WindowP::EmailListbox1_CellBackgroundPaint(Graphics& g, int row, int)
+{
+    return StripeRow(EmailListbox1, g, row);
+}
+
+bool WindowP::EmailListbox2_CellBackgroundPaint(Graphics& g, int row, int)
+{
+    return StripeRow(EmailListbox2, g, row);
+}
