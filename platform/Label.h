@@ -13,7 +13,6 @@ public:
     void setTextColor(const QColor& color);
     bool underline() const { return font().underline(); }
     void setUnderline(bool on);
-    bool bold() const { return font().bold(); }
     void setBold(bool on);
     void setTextSize(int points);
     // The two looks of a label that acts as a link: black and plain at rest; blue, underlined and

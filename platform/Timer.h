@@ -13,7 +13,6 @@ public:
     int mode() const { return m_mode; }
     void setMode(int mode);
     int period() const { return m_timer.interval(); }
-    void setPeriod(int milliseconds) { m_timer.setInterval(milliseconds); }
     bool isRunning() const { return m_timer.isActive(); }
 
 signals:
