@@ -10,10 +10,11 @@ bool isPackageExtension(const QString& suffix)
     return suffix == QLatin1String("rtfd");
 }
 
+// Kept to the very end: types held in static storage withdraw themselves while the program exits.
 std::vector<const FileType*>& registry()
 {
-    static std::vector<const FileType*> types;
-    return types;
+    static auto* types = new std::vector<const FileType*>;
+    return *types;
 }
 } // namespace
 
