@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 Thread::Thread(QObject* parent) : QObject(parent) {}
@@ -11,8 +12,12 @@ void Thread::start()
         return;
     m_running = true;
     QTimer::singleShot(0, this, [this] {
+        // The body sleeps with the event loop running, so the window that owns the thread may be
+        // gone by the time it returns.
+        const QPointer<Thread> self(this);
         emit run();
-        m_running = false;
+        if (self)
+            m_running = false;
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -76,6 +77,7 @@ void Window1::SendButtonA1_Action()
         return;
     m_sending = true;
     SendButtonA1->setEnabled(false);
+    const QPointer<class Window1> alive(this);
     QStringList failed;
     for (int row = 0; row <= Listbox1b->listCount() - 1; ++row) {
         const QString subject = Text::trim(SubFieldA1->text());
@@ -85,6 +87,8 @@ void Window1::SendButtonA1_Action()
         if (!OutgoingMail4({recipient, subject, sender, document}))
             failed << (recipient.isEmpty() ? QStringLiteral("(empty address)") : recipient);
         QCoreApplication::processEvents();
+        if (!alive)
+            return;
     }
     m_sending = false;
     if (!failed.isEmpty()) {

@@ -68,6 +68,7 @@ void Window1::SaveAndQuit()
     ThreadQ1->start();
 }
 
+// The window may be closed and gone while this sleeps; nothing below touches it.
 void Window1::ThreadQ1_Run()
 {
     for (int pass = 1; pass >= 0; --pass) {
