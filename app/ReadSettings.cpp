@@ -17,16 +17,6 @@ bool flagIsOn(const QString& line)
     return Text::val(line) == 1;
 }
 
-// The position fields are checked before the preferences window may close; a value no user can
-// correct must not lock them in there, so the fields get the nearest value that passes.
-void setPositionFields(const QString& left, const QString& top, const QPoint& fallback)
-{
-    WindowP().ExFieldA1->setText(
-        PassingPositionText(left, MinimumWindowLeft(), MaximumWindowLeft(), fallback.x()));
-    WindowP().ExFieldA2->setText(
-        PassingPositionText(top, MinimumWindowTop(), MaximumWindowTop(), fallback.y()));
-}
-
 } // namespace
 
 void App::ReadSettings()
@@ -71,7 +61,8 @@ void App::ReadSettings()
         WindowP().setLeft(position.x());
         Window1().setTop(position.y());
         WindowP().setTop(position.y());
-        setPositionFields(Text::str(position.x()), Text::str(position.y()), position);
+        WindowP().ExFieldA1->setText(Text::str(position.x()));
+        WindowP().ExFieldA2->setText(Text::str(position.y()));
         Module1::WindowLeft = position.x();
         Module1::WindowTop = position.y();
     } else {
@@ -81,10 +72,13 @@ void App::ReadSettings()
         WindowP().setLeft(left);
         Window1().setTop(top);
         WindowP().setTop(top);
-        setPositionFields(MyText01, MyText02, DefaultWindowPosition(Window1()));
+        WindowP().ExFieldA1->setText(MyText01);
+        WindowP().ExFieldA2->setText(MyText02);
         Module1::WindowLeft = left;
         Module1::WindowTop = top;
     }
+
+    WindowP().KeepPositionFieldsPassing();
 
     WindowP().CheckBoxA1->setValue(flagIsOn(MyText03));
     WindowP().CheckBoxA2->setValue(flagIsOn(MyText05));

@@ -9,6 +9,7 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QTest>
 
@@ -41,6 +42,8 @@ private slots:
     void requireRestartRelaunchesAndQuits();
     void failedDeleteKeepsTheTableAndGoesOn();
     void failedInsertKeepsTheOldRows();
+    void failedCommitKeepsTheOldRows();
+    void closeWorksWithoutAReadPosition();
     void windowManagerCloseActsAsClose();
 
 private:
@@ -191,6 +194,45 @@ void TestPreferencesClose::failedInsertKeepsTheOldRows()
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
     QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+}
+
+void TestPreferencesClose::failedCommitKeepsTheOldRows()
+{
+    openPreferences();
+    // A deferred foreign key lets every insert pass and fails the commit at the end.
+    EmbeddedDatabase& db = *App().myDB2;
+    db.sqlExecute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db.sqlExecute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+    db.sqlExecute(QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY "
+                                 "DEFERRED)"));
+    db.sqlExecute(
+        QStringLiteral("CREATE TRIGGER orphan AFTER INSERT ON Email2 BEGIN INSERT INTO child VALUES (7); "
+                       "END"));
+    QVERIFY(!db.error());
+    WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
+    WindowP().CloseButton1_Action();
+    QCOMPARE(run->dialogs.messages().size(), 1);
+    QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
+    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+    // The failed transaction is over: the next rewrite starts cleanly.
+    db.sqlExecute(QStringLiteral("DROP TRIGGER orphan"));
+    WindowP().CloseButton1_Action();
+    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+             QStringList({"old@example.com", "new@example.com"}));
+    QCOMPARE(run->dialogs.messages().size(), 1);
+}
+
+void TestPreferencesClose::closeWorksWithoutAReadPosition()
+{
+    // No settings file: nothing was read into the position fields at start-up.
+    run.reset();
+    run = std::make_unique<ProgramRun>();
+    QDir().mkpath(run->supportFolder());
+    run->start();
+    QVERIFY(WindowP().ExFieldA1->text().isEmpty());
+    openPreferences();
+    QVERIFY(WindowP().CloseButton1->isEnabled());
+    QCOMPARE(WindowP().OkayField0->text(), QStringLiteral("1"));
 }
 
 void TestPreferencesClose::windowManagerCloseActsAsClose()

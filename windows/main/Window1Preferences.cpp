@@ -20,6 +20,8 @@ void Window1::PrefButton1_Action()
         prefs.EmailListbox0b->deleteAllRows();
     prefs.RestoreButtonC1_Action();
 
+    // The screen may have changed since start-up, or no position was ever read.
+    prefs.KeepPositionFieldsPassing();
     hide();
     prefs.show();
 }

@@ -127,6 +127,10 @@ public:
 
     // Writes "Preferences.txt" from the settings store.
     void RecordSettings();
+    // The position fields are checked before the window may close, and the user cannot reach them:
+    // a value that fails the check is replaced by the nearest one that passes (a text that is no
+    // number by the default position), so that Close can always be used.
+    void KeepPositionFieldsPassing();
 
 protected:
     void onOpen() override { Event_Open(); }

@@ -17,6 +17,15 @@ void WindowP::DefaultButtonA1_Action()
     ExFieldA2->setText(Text::str(position.y()));
 }
 
+void WindowP::KeepPositionFieldsPassing()
+{
+    const QPoint fallback = DefaultWindowPosition(Window1());
+    ExFieldA1->setText(
+        PassingPositionText(ExFieldA1->text(), MinimumWindowLeft(), MaximumWindowLeft(), fallback.x()));
+    ExFieldA2->setText(
+        PassingPositionText(ExFieldA2->text(), MinimumWindowTop(), MaximumWindowTop(), fallback.y()));
+}
+
 void WindowP::Timer2_Action()
 {
     const bool horizontal = PositionTextPasses(ExFieldA1->text(), MinimumWindowLeft(), MaximumWindowLeft());

@@ -15,6 +15,10 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
 {
     EmbeddedDatabase& db = *App().myDB2;
     db.sqlExecute(QStringLiteral("BEGIN"));
+    if (db.error()) {
+        App().DisplayDatabaseError2(true);
+        return;
+    }
     db.sqlExecute(QStringLiteral("DELETE FROM ") + table);
     if (db.error()) {
         App().DisplayDatabaseError2(true);
@@ -31,6 +35,8 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
         }
     }
     db.commit();
+    if (db.error())
+        App().DisplayDatabaseError2(true);
 }
 
 } // namespace
