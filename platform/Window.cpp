@@ -144,6 +144,11 @@ void Window::setFrameButtons(bool closeBox, bool minimizeBox, bool maximizeBox)
     m_frame->setWindowFlags(flags);
 }
 
+void Window::setModal(bool modal)
+{
+    m_frame->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+}
+
 int Window::left() const
 {
     return m_frame->geometry().x() + contentOffset().x();

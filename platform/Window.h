@@ -39,6 +39,8 @@ public:
     void setMinimumContentSize(int width, int height);
     void setMaximumContentSize(int width, int height);
     void setFrameButtons(bool closeBox, bool minimizeBox, bool maximizeBox);
+    // A modal window takes all input while it shows; the other windows wait until it closes.
+    void setModal(bool modal);
 
     int left() const;
     int top() const;

@@ -25,6 +25,7 @@ AboutWindow::AboutWindow()
     setMinimumContentSize(456, 500);
     setMaximumContentSize(456, 500);
     setFrameButtons(false, false, false);
+    setModal(true);
     setLaidOutVisible(true);
 
     QWidget* area = content();

@@ -27,6 +27,8 @@ AddressDialog::AddressDialog(std::function<ListBox*()> targetList, const QString
     setMinimumContentSize(DialogWidth, height);
     setMaximumContentSize(DialogWidth, height);
     setFrameButtons(true, true, false);
+    // While it is open, its list cannot change under it nor its window go away.
+    setModal(true);
     setLaidOutVisible(true);
 }
 
