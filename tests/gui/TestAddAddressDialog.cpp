@@ -9,6 +9,7 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QMainWindow>
 #include <QTest>
 
 class TestAddAddressDialog : public QObject {
@@ -93,6 +94,7 @@ void TestAddAddressDialog::placedBelowThePreferencesWindow()
     QCOMPARE(dialog.top(), 224);
     QCOMPARE(dialog.width(), 380);
     QCOMPARE(dialog.height(), 120);
+    QCOMPARE(dialog.frame()->windowModality(), Qt::ApplicationModal);
 }
 
 void TestAddAddressDialog::addAppendsOrFillsTheLastRow()

@@ -117,6 +117,7 @@ void TestMainWindowMenus::aboutWindow()
     QVERIFY(!w._HelpAbout_Action());
     class AboutWindow& about = AboutWindow();
     QCOMPARE(about.title(), QStringLiteral("About Vellodrin"));
+    QCOMPARE(about.frame()->windowModality(), Qt::ApplicationModal);
     QCOMPARE(about.StaticText0->text(), QStringLiteral("About Vellodrin\n\nVersion ") + App().longVersion());
     QCOMPARE(App().longVersion().length(), 5);
     QCOMPARE(about.StaticText1->text(), QStringLiteral("Vellodrin is developed in association with"));
