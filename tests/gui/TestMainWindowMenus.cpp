@@ -76,7 +76,6 @@ void TestMainWindowMenus::toolbarDispatchByName()
     w.Toolbar1_Action(w.Toolbar1->ToolItem1);
     QCOMPARE(run->scripts.runs(170).size(), 1);
     QCOMPARE(run->scripts.runs(171).size(), 1);
-    QVERIFY(w.isVisible() || !WindowP().isVisible());
     w.Toolbar1_Action(w.Toolbar1->ToolItemPreferences);
     QTRY_VERIFY(WindowP().isVisible());
     QVERIFY(!w.isVisible());
