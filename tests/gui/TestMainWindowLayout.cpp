@@ -132,6 +132,8 @@ void TestMainWindowLayout::everyControlAsLaidOut()
     QCOMPARE(Window1().StaticText1->font().pixelSize(), 11);
     QCOMPARE(Window1().StaticText10a->textColor(), QColor(0x00, 0x80, 0x00));
     QVERIFY(Window1().Canvas1->backdrop());
+    // The arrow comes with the first tick of the button timer.
+    QVERIFY(!Window1().Canvas2->backdrop());
     QVERIFY(Window1().Listbox0a->isHeaderHidden());
     QCOMPARE(Window1().ListboxA1->columnCount(), 3);
 }
