@@ -1,5 +1,7 @@
 #include "app/MenuBar1.h"
 
+#include "platform/Window.h"
+
 namespace {
 
 struct ItemSpec {
@@ -102,4 +104,10 @@ class MenuBar1& MenuBar1()
 {
     static class MenuBar1* bar = new class MenuBar1();
     return *bar;
+}
+
+void DisableMainMenus(const Window& window)
+{
+    for (const char* name : {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"})
+        window.menuItem(QLatin1String(name))->setEnabled(false);
 }

@@ -18,3 +18,8 @@ private:
 
 // The single instance, built on the first call.
 MenuBar1& MenuBar1();
+
+class Window;
+// While any window but the main window is frontmost, Preferences, Quit and the File and Help
+// menus are off.
+void DisableMainMenus(const Window& window);

@@ -9,7 +9,6 @@
 #include "platform/Desktop.h"
 #include "platform/ImplicitInstance.h"
 #include "platform/Label.h"
-#include "platform/MenuItem.h"
 #include "platform/PushButton.h"
 #include "platform/Text.h"
 #include "platform/TextField.h"
@@ -117,8 +116,7 @@ bool AboutWindow::StaticText3_MouseDown(int, int)
 
 void AboutWindow::Event_EnableMenuItems()
 {
-    for (const char* name : {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"})
-        menuItem(QLatin1String(name))->setEnabled(false);
+    DisableMainMenus(*this);
 }
 
 class AboutWindow& AboutWindow()

@@ -4,7 +4,6 @@
 #include "platform/Canvas.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
-#include "platform/MenuItem.h"
 #include "platform/PushButton.h"
 #include "platform/Text.h"
 #include "platform/TextField.h"
@@ -130,6 +129,5 @@ bool AddressDialog::Event_KeyDown(const QString& key)
 
 void AddressDialog::Event_EnableMenuItems()
 {
-    for (const char* name : {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"})
-        menuItem(QLatin1String(name))->setEnabled(false);
+    DisableMainMenus(*this);
 }

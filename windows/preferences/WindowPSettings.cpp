@@ -1,10 +1,10 @@
 #include "windows/preferences/WindowP.h"
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "platform/CheckBox.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
-#include "platform/MenuItem.h"
 #include "platform/Text.h"
 #include "platform/TextField.h"
 #include "platform/TextOutputStream.h"
@@ -42,8 +42,7 @@ void WindowP::Event_Open()
 
 void WindowP::Event_EnableMenuItems()
 {
-    for (const char* name : {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"})
-        menuItem(QLatin1String(name))->setEnabled(false);
+    DisableMainMenus(*this);
 }
 
 void WindowP::CheckBoxA1_Open()
