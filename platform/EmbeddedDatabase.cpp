@@ -7,12 +7,58 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// The settings of SQLCipher 3, the format of every file this class has written. Versions from 4 on
+// default to others; they have a compatibility setting for version 3 and settings for what version 3
+// fixed (SHA-1 for the HMAC and the key derivation, no plain header), which are stated as well. The
+// settings both know are then stated one by one.
+const char* const Version3Settings[] = {
+    "PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000",
+    "PRAGMA fast_kdf_iter = 2",       "PRAGMA cipher_use_hmac = ON",
+    "PRAGMA cipher_hmac_pgno = le",   "PRAGMA cipher_hmac_salt_mask = \"x'3a'\"",
+};
+const char* const Version4CompatibilitySettings[] = {
+    "PRAGMA cipher_compatibility = 3",
+    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
+    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1",
+    "PRAGMA cipher_plaintext_header_size = 0",
+};
+
+int cipherMajorVersion(sqlite3* connection)
+{
+    int major = 0;
+    sqlite3_exec(
+        connection, "PRAGMA cipher_version",
+        [](void* result, int columns, char** values, char**) {
+            if (columns > 0 && values[0])
+                *static_cast<int*>(result) = QByteArray(values[0]).split('.').value(0).toInt();
+            return 0;
+        },
+        &major, nullptr);
+    return major;
+}
+
+// Keys the connection and fixes its format; must come before anything reads the file.
+int keyConnection(sqlite3* connection, const QByteArray& key)
+{
+    std::vector<const char*> settings;
+    if (cipherMajorVersion(connection) >= 4)
+        settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
+    settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
+    int result = sqlite3_key(connection, key.constData(), int(key.size()));
+    for (auto setting = settings.begin(); result == SQLITE_OK && setting != settings.end(); ++setting)
+        result = sqlite3_exec(connection, *setting, nullptr, nullptr, nullptr);
+    return result;
+}
 
 QString quoteIdentifier(QString name)
 {
@@ -77,7 +123,8 @@ bool EmbeddedDatabase::connect()
 
 bool EmbeddedDatabase::createDatabaseFile()
 {
-    const bool isNew = m_file && !m_file->exists();
+    // A file of no bytes holds nothing: an interrupted first start, say, or a file made by hand.
+    const bool isNew = m_file && (!m_file->exists() || (!m_file->isFolder() && m_file->length() == 0));
     if (!open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
         return false;
     }
@@ -152,10 +199,10 @@ bool EmbeddedDatabase::open(int flags)
     const QByteArray path = QFile::encodeName(m_file->absolutePath());
     sqlite3* connection = nullptr;
     int result = sqlite3_open_v2(path.constData(), &connection, flags, nullptr);
-    if (result == SQLITE_OK && !m_key.isEmpty()) {
-        const QByteArray key = m_key.toUtf8();
-        result = sqlite3_key(connection, key.constData(), int(key.size()));
-    }
+    if (result == SQLITE_OK)
+        result = sqlite3_busy_timeout(connection, m_busyTimeout);
+    if (result == SQLITE_OK && !m_key.isEmpty())
+        result = keyConnection(connection, m_key.toUtf8());
     if (result == SQLITE_OK) {
         result = sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }

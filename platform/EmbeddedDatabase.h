@@ -14,9 +14,11 @@ class DatabaseRecord;
 class RecordSet;
 struct sqlite3;
 
-// A single-file SQL database, encrypted under a key (SQLCipher). Every operation first clears the last
-// error; a failure leaves the engine's own code and message in it. Values are always bound to `?`
-// placeholders, in order, and never become part of the SQL text.
+// A single-file SQL database, encrypted under a key (SQLCipher). The file format is that of SQLCipher 3,
+// stated on every open rather than left to the library's defaults, so files stay readable when a
+// later SQLCipher changes them. Every operation first clears the last error; a failure leaves the
+// engine's own code and message in it. Values are always bound to `?` placeholders, in order, and
+// never become part of the SQL text.
 class EmbeddedDatabase {
 public:
     EmbeddedDatabase() = default;
@@ -32,11 +34,15 @@ public:
     // lasts until commit() or rollback(); switching on does not end a transaction already open.
     void setAutoCommit(bool on) { m_autoCommit = on; }
     bool autoCommit() const { return m_autoCommit; }
+    // How long a statement waits for a lock that another connection holds before it fails with
+    // "database is locked"; 0 fails at once. Takes effect at the next connect() or createDatabaseFile().
+    void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
 
     // Opens the existing file and reads from it: the engine notices a wrong key or a damaged file only
     // when it reads, and the caller must learn of it here rather than at the first query.
     bool connect();
-    // Creates the file and leaves it open. A file that already exists is opened as connect() would.
+    // Creates the file and leaves it open. A file of no bytes is made a new database, as a missing one
+    // is; any other file that already exists is opened as connect() would.
     bool createDatabaseFile();
     // Leaves the last error as it is, for the caller to report; an open transaction is rolled back.
     void close();
@@ -67,6 +73,7 @@ private:
     QString m_key;
     std::optional<FolderItem> m_file;
     bool m_autoCommit = true;
+    int m_busyTimeout = 0;
     int m_errorCode = 0;
     QString m_errorMessage;
 };

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 FolderItem::FolderItem(const QString& absolutePath) : m_path(QDir::cleanPath(absolutePath)) {}
 
 QString FolderItem::name() const
@@ -20,6 +22,16 @@ bool FolderItem::exists() const
 bool FolderItem::isFolder() const
 {
     return QFileInfo(m_path).isDir();
+}
+
+qint64 FolderItem::length() const
+{
+    return QFileInfo(m_path).size();
+}
+
+bool FolderItem::isWriteable() const
+{
+    return ::access(QFile::encodeName(m_path).constData(), W_OK) == 0;
 }
 
 FolderItem FolderItem::child(const QString& name) const

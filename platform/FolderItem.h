@@ -15,6 +15,10 @@ public:
     QString name() const;
     bool exists() const;
     bool isFolder() const;
+    // The size in bytes; 0 for a missing file.
+    qint64 length() const;
+    // Whether this process may create, change and remove entries in it (for a folder) or change it.
+    bool isWriteable() const;
 
     FolderItem child(const QString& name) const;
     std::optional<FolderItem> parent() const;

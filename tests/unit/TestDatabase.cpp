@@ -3,13 +3,57 @@
 #include "platform/RecordSet.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString Key = QStringLiteral("135790");
+
+// Made by the sqlcipher tool of SQLCipher 3.4.1 with its default settings (see the script beside it).
+const QString Fixture = QStringLiteral(TEST_DATA_DIR "/database/sqlcipher3-defaults.db");
+const QString FixtureKey = QStringLiteral("482915");
+const QStringList FixtureSenders = {"ann@example.com|Ann Example|Ann Example <ann@example.com>",
+                                    "bob@example.org|Bob|Bob <bob@example.org>"};
+const QStringList FixtureRecipients = {"carol@example.com", "dave@example.net", "erin@example.org"};
+
+// Makes every connection opened from now on in this process default to other cipher settings, as a
+// later SQLCipher does, until the guard goes; what SQLCipher 3 defaults to comes back then.
+class OtherLibraryDefaults {
+public:
+    OtherLibraryDefaults() { set(4000, 4096, false); }
+    ~OtherLibraryDefaults() { set(64000, 1024, true); }
+
+private:
+    static void set(int kdfIter, int pageSize, bool hmac)
+    {
+        QTemporaryDir dir;
+        EmbeddedDatabase db;
+        db.setDatabaseFile(FolderItem(dir.path()).child(QStringLiteral("scratch")));
+        QVERIFY(db.createDatabaseFile());
+        db.sqlExecute(QStringLiteral("PRAGMA cipher_default_kdf_iter = %1").arg(kdfIter));
+        db.sqlExecute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(pageSize));
+        db.sqlExecute(QStringLiteral("PRAGMA cipher_default_use_hmac = %1").arg(hmac ? "ON" : "OFF"));
+        QVERIFY(!db.error());
+    }
+};
+
+// The rows as the sqlcipher tool reads them with nothing but the key, that is with its defaults.
+QStringList rowsByTool(const QString& path, const QString& key, const QString& sql)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+    tool.write(QStringLiteral("PRAGMA key = '%1';\n%2;\n").arg(key, sql).toUtf8());
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {QStringLiteral("error: ") + QString::fromUtf8(tool.readAllStandardError())};
+    return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 bool openDatabase(EmbeddedDatabase& db, const FolderItem& file, bool create, const QString& key = Key)
 {
@@ -50,6 +94,11 @@ private slots:
     void insertRecordStoresValuesVerbatim_data();
     void insertRecordStoresValuesVerbatim();
     void transactions();
+    void opensFilesOfSQLCipher3Defaults_data();
+    void opensFilesOfSQLCipher3Defaults();
+    void writesTheFormatOfSQLCipher3();
+    void fileOfNoBytesBecomesANewDatabase();
+    void waitsForABriefLock();
 };
 
 void TestDatabase::keyedRoundTrip()
@@ -236,6 +285,106 @@ void TestDatabase::transactions()
     EmbeddedDatabase db;
     QVERIFY2(openDatabase(db, file, false), qPrintable(db.errorMessage()));
     QCOMPARE(rowsOf(db, select), (QStringList{QStringLiteral("kept"), QStringLiteral("committed")}));
+}
+
+void TestDatabase::opensFilesOfSQLCipher3Defaults_data()
+{
+    QTest::addColumn<bool>("otherDefaults");
+    QTest::newRow("this library's defaults") << false;
+    QTest::newRow("a library with other defaults") << true;
+}
+
+void TestDatabase::opensFilesOfSQLCipher3Defaults()
+{
+    QFETCH(bool, otherDefaults);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    QVERIFY(QFile::copy(Fixture, file.absolutePath()));
+    std::optional<OtherLibraryDefaults> defaults;
+    if (otherDefaults)
+        defaults.emplace();
+
+    EmbeddedDatabase db;
+    QVERIFY2(openDatabase(db, file, false, FixtureKey), qPrintable(db.errorMessage()));
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
+             FixtureSenders);
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), FixtureRecipients);
+    db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
+                  {QStringLiteral("new@example.com")});
+    QVERIFY(!db.error());
+    db.close();
+
+    // What was written stays readable by SQLCipher 3 as it comes.
+    defaults.reset();
+    QCOMPARE(rowsByTool(file.absolutePath(), FixtureKey,
+                        QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+             FixtureRecipients + QStringList{QStringLiteral("new@example.com")});
+}
+
+void TestDatabase::writesTheFormatOfSQLCipher3()
+{
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    {
+        OtherLibraryDefaults defaults;
+        EmbeddedDatabase db;
+        QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
+        db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+        db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('ann@example.com')"));
+        QVERIFY(!db.error());
+    }
+    QCOMPARE(rowsByTool(file.absolutePath(), Key, QStringLiteral("SELECT EAddress FROM Email2")),
+             QStringList{QStringLiteral("ann@example.com")});
+}
+
+void TestDatabase::fileOfNoBytesBecomesANewDatabase()
+{
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    QVERIFY(file.createTextFile());
+    {
+        EmbeddedDatabase db;
+        QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
+    }
+    QFile raw(file.absolutePath());
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.size(), 1024);
+    QVERIFY(!raw.read(16).startsWith("SQLite format 3"));
+    EmbeddedDatabase unkeyed;
+    QVERIFY(!openDatabase(unkeyed, file, false, QString()));
+    EmbeddedDatabase keyed;
+    QVERIFY(openDatabase(keyed, file, false));
+}
+
+void TestDatabase::waitsForABriefLock()
+{
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    EmbeddedDatabase holder;
+    QVERIFY(openDatabase(holder, file, true));
+    holder.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+    EmbeddedDatabase reader;
+    reader.setBusyTimeout(5000);
+    QVERIFY(openDatabase(reader, file, false));
+
+    holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE"));
+    QVERIFY(!holder.error());
+    // Another program's lock, let go after a moment: the reader waits for it rather than failing.
+    std::thread release([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.rollback();
+    });
+    const auto rs = reader.sqlSelect(QStringLiteral("SELECT EAddress FROM Email2"));
+    release.join();
+    QVERIFY2(rs, qPrintable(reader.errorMessage()));
+
+    // Without the wait the same lock fails the read at once.
+    holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE"));
+    EmbeddedDatabase impatient;
+    QVERIFY(!openDatabase(impatient, file, false));
+    QCOMPARE(impatient.errorCode(), 5);
+    QCOMPARE(impatient.errorMessage(), QStringLiteral("database is locked"));
+    holder.rollback();
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
