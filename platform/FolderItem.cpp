@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <pwd.h>
 #include <unistd.h>
+
+#include <vector>
 
 FolderItem::FolderItem(const QString& absolutePath) : m_path(QDir::cleanPath(absolutePath)) {}
 
@@ -66,20 +69,37 @@ std::optional<FolderItem> getFolderItem(const QString& path)
 
 namespace SpecialFolder {
 
+FolderItem home()
+{
+    if (!qEnvironmentVariableIsEmpty("HOME"))
+        return FolderItem(QDir::homePath());
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
+        return FolderItem(QFile::decodeName(found->pw_dir));
+    return FolderItem(QDir::homePath());
+}
+
 FolderItem applicationData()
 {
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return FolderItem(xdg);
-    return FolderItem(QDir::homePath() + QStringLiteral("/.local/share"));
+    return home().child(QStringLiteral(".local/share"));
 }
 
 FolderItem desktop()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Qt finds the desktop through HOME, so without it only the home folder's own "Desktop" counts.
+    const QString path = qEnvironmentVariableIsEmpty("HOME")
+                             ? home().child(QStringLiteral("Desktop")).absolutePath()
+                             : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!path.isEmpty() && QFileInfo(path).isDir())
         return FolderItem(path);
-    return FolderItem(QDir::homePath());
+    return home();
 }
 
 } // namespace SpecialFolder

@@ -37,6 +37,9 @@ private:
 std::optional<FolderItem> getFolderItem(const QString& path);
 
 namespace SpecialFolder {
+// $HOME, else the home folder the system's user database gives the user; never the root folder
+// that an unset HOME would otherwise stand for.
+FolderItem home();
 // $XDG_DATA_HOME, else ~/.local/share.
 FolderItem applicationData();
 // The user's desktop folder when it exists, else the home folder.

@@ -18,3 +18,9 @@ void EnvironmentOverride::set(const char* name, const QByteArray& value)
     m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qputenv(name, value);
 }
+
+void EnvironmentOverride::unset(const char* name)
+{
+    m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qunsetenv(name);
+}

@@ -13,6 +13,7 @@ public:
     EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
 
     void set(const char* name, const QByteArray& value);
+    void unset(const char* name);
 
 private:
     struct Saved {

@@ -1,7 +1,12 @@
 #include "platform/FolderItem.h"
+#include "tests/support/EnvironmentOverride.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <unistd.h>
 
 class TestFolderItem : public QObject {
     Q_OBJECT
@@ -11,6 +16,8 @@ private slots:
     void childOfMissingEntry();
     void rejectsEmptyAndRelativePaths();
     void parentOfRoot();
+    void homeWithoutTheVariable_data();
+    void homeWithoutTheVariable();
 };
 
 void TestFolderItem::roundTripsUnusualPaths_data()
@@ -64,6 +71,28 @@ void TestFolderItem::parentOfRoot()
 {
     QVERIFY(!FolderItem(QStringLiteral("/")).parent().has_value());
     QCOMPARE(FolderItem(QStringLiteral("/tmp/")).absolutePath(), QStringLiteral("/tmp"));
+}
+
+void TestFolderItem::homeWithoutTheVariable_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("HOME unset") << false;
+    QTest::newRow("HOME empty") << true;
+}
+
+void TestFolderItem::homeWithoutTheVariable()
+{
+    QFETCH(bool, empty);
+    const QString home = QFile::decodeName(::getpwuid(::getuid())->pw_dir);
+    EnvironmentOverride environment;
+    environment.unset("XDG_DATA_HOME");
+    if (empty)
+        environment.set("HOME", QByteArray());
+    else
+        environment.unset("HOME");
+    QCOMPARE(SpecialFolder::home().absolutePath(), home);
+    QCOMPARE(SpecialFolder::applicationData().absolutePath(), home + QStringLiteral("/.local/share"));
+    QVERIFY(SpecialFolder::desktop().absolutePath().startsWith(home));
 }
 
 QTEST_GUILESS_MAIN(TestFolderItem)
