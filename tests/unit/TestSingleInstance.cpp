@@ -1,0 +1,266 @@
+#include "platform/SingleInstance.h"
+#include "tests/support/EnvironmentOverride.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Program = QStringLiteral("Prog");
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode);
+}
+
+// What a crashed copy leaves behind: a socket file that nobody listens on.
+bool leaveDeadSocket(const QString& path)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    qstrncpy(address.sun_path, native.constData(), sizeof address.sun_path);
+    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(descriptor);
+    return bound;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstCopyHoldsTheLockAndListensPrivately();
+    void secondCopyAsksTheFirstToComeToTheFront();
+    void secondCopyOfAnotherFolderRunsToo();
+    void copyThatDoesNotAnswer_data();
+    void copyThatDoesNotAnswer();
+    void leftoversOfACrashAreTakenOver();
+    void onlyTheOneRequestIsServed_data();
+    void onlyTheOneRequestIsServed();
+    void silentClientIsDropped();
+    void runtimeFolderOfSomeoneElseIsNotUsed();
+    void socketPathWithoutRuntimeVariable();
+
+private:
+    // Runs start() of a second copy on another thread, so that this one can answer it.
+    SingleInstance::Start startElsewhere(const FolderItem& folder, std::chrono::milliseconds wait);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EnvironmentOverride> m_environment;
+    std::unique_ptr<FolderItem> m_folder;
+    QString runtime() const { return m_dir->path() + QStringLiteral("/run"); }
+};
+
+void TestSingleInstance::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(runtime()));
+    QVERIFY(QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_environment = std::make_unique<EnvironmentOverride>();
+    m_environment->set("XDG_RUNTIME_DIR", runtime().toUtf8());
+    m_folder = std::make_unique<FolderItem>(m_dir->path() + QStringLiteral("/support"));
+    QVERIFY(m_folder->createAsFolder());
+}
+
+void TestSingleInstance::cleanup()
+{
+    m_environment.reset();
+    m_dir.reset();
+}
+
+SingleInstance::Start TestSingleInstance::startElsewhere(const FolderItem& folder,
+                                                         std::chrono::milliseconds wait)
+{
+    auto second = std::async(std::launch::async,
+                             [folder, wait] { return SingleInstance(Program, folder).start(wait); });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, 30000); }();
+    return second.get();
+}
+
+void TestSingleInstance::firstCopyHoldsTheLockAndListensPrivately()
+{
+    auto first = std::make_unique<SingleInstance>(Program, *m_folder);
+    QCOMPARE(first->start(5s), SingleInstance::Start::First);
+    QCOMPARE(first->lockFile().absolutePath(), m_folder->absolutePath() + QStringLiteral("/.lock"));
+    const QString socket = SingleInstance::socketPath(Program, *m_folder);
+    QCOMPARE(QFileInfo(socket).path(), runtime() + QStringLiteral("/Prog"));
+    QVERIFY(S_ISSOCK(modeOf(socket)));
+    QCOMPARE(modeOf(QFileInfo(socket).path()) & 0777, 0700);
+    const int descriptor =
+        ::open(QFile::encodeName(first->lockFile().absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), -1);
+
+    // The lock and the socket go with the copy; the lock file stays for the next one.
+    first.reset();
+    QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    ::close(descriptor);
+    QVERIFY(!QFileInfo::exists(socket));
+}
+
+void TestSingleInstance::secondCopyAsksTheFirstToComeToTheFront()
+{
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
+    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(requests.size(), 1);
+    // The first copy goes on serving later starts.
+    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(requests.size(), 2);
+}
+
+void TestSingleInstance::secondCopyOfAnotherFolderRunsToo()
+{
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    const FolderItem other = FolderItem(m_dir->path()).child(QStringLiteral("other"));
+    QVERIFY(other.createAsFolder());
+    SingleInstance second(Program, other);
+    QCOMPARE(second.start(5s), SingleInstance::Start::First);
+    QVERIFY(SingleInstance::socketPath(Program, other) != SingleInstance::socketPath(Program, *m_folder));
+}
+
+void TestSingleInstance::copyThatDoesNotAnswer_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("lock held, no socket") << false;
+    QTest::newRow("lock held, socket never answers") << true;
+}
+
+void TestSingleInstance::copyThatDoesNotAnswer()
+{
+    QFETCH(bool, listening);
+    const QString lock = m_folder->child(QStringLiteral(".lock")).absolutePath();
+    const int descriptor = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0600);
+    QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    QLocalServer hung;
+    if (listening) {
+        QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
+        QVERIFY(hung.listen(SingleInstance::socketPath(Program, *m_folder)));
+    }
+    SingleInstance second(Program, *m_folder);
+    QCOMPARE(second.start(300ms), SingleInstance::Start::OtherSilent);
+    ::close(descriptor);
+}
+
+void TestSingleInstance::leftoversOfACrashAreTakenOver()
+{
+    // A lock file without a lock, and the dead socket, of a copy that was killed.
+    QFile lock(m_folder->child(QStringLiteral(".lock")).absolutePath());
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\n");
+    lock.close();
+    const QString socket = SingleInstance::socketPath(Program, *m_folder);
+    QVERIFY(QDir().mkpath(QFileInfo(socket).path()));
+    QVERIFY(leaveDeadSocket(socket));
+
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
+    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(requests.size(), 1);
+}
+
+void TestSingleInstance::onlyTheOneRequestIsServed_data()
+{
+    QTest::addColumn<QByteArrayList>("parts");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("the request") << QByteArrayList{"FRONT\n"} << true;
+    QTest::newRow("the request in pieces") << QByteArrayList{"FR", "ONT", "\n"} << true;
+    QTest::newRow("another word") << QByteArrayList{"QUIT\n"} << false;
+    QTest::newRow("more after the request") << QByteArrayList{"FRONT\nrm -rf ~\n"} << false;
+    QTest::newRow("twice") << QByteArrayList{"FRONT\nFRONT\n"} << false;
+    QTest::newRow("lower case") << QByteArrayList{"front\n"} << false;
+    QTest::newRow("without its line end") << QByteArrayList{"FRONTX"} << false;
+}
+
+void TestSingleInstance::onlyTheOneRequestIsServed()
+{
+    QFETCH(QByteArrayList, parts);
+    QFETCH(bool, served);
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
+
+    QLocalSocket client;
+    client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
+    QVERIFY(client.waitForConnected(5000));
+    QByteArray answer;
+    connect(&client, &QLocalSocket::readyRead, [&] { answer += client.readAll(); });
+    for (const QByteArray& part : parts) {
+        client.write(part);
+        client.flush();
+        QTest::qWait(0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 10000);
+    QCOMPARE(requests.size(), served ? 1 : 0);
+    QCOMPARE(answer, served ? QByteArray("OK\n") : QByteArray());
+}
+
+void TestSingleInstance::silentClientIsDropped()
+{
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QLocalSocket client;
+    client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
+    QVERIFY(client.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 30000);
+}
+
+void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed()
+{
+    const QString folder = runtime() + QStringLiteral("/Prog");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    {
+        // A folder of this user's that others may read is made private.
+        SingleInstance first(Program, *m_folder);
+        QCOMPARE(first.start(5s), SingleInstance::Start::First);
+        QCOMPARE(modeOf(folder) & 0777, 0700);
+    }
+    if (::geteuid() != 0)
+        QSKIP("Only root can give the folder to another user");
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    SingleInstance first(Program, *m_folder);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder for ")));
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QVERIFY(!QFileInfo::exists(SingleInstance::socketPath(Program, *m_folder)));
+}
+
+void TestSingleInstance::socketPathWithoutRuntimeVariable()
+{
+    m_environment->set("XDG_RUNTIME_DIR", QByteArray());
+    const QString path = SingleInstance::socketPath(Program, *m_folder);
+    QCOMPARE(QFileInfo(path).path(), QStringLiteral("/tmp/Prog-%1").arg(::geteuid()));
+    QCOMPARE(QFileInfo(path).fileName().size(), 16);
+    m_environment->set("XDG_RUNTIME_DIR", QByteArray("relative/run"));
+    QCOMPARE(SingleInstance::socketPath(Program, *m_folder), path);
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "TestSingleInstance.moc"
