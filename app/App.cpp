@@ -34,6 +34,15 @@ void App::Event_Open()
     AppTitle = QStringLiteral("Vellodrin");
     MySound1 = Done();
     dFdr = SpecialFolder::applicationData().child(AppTitle);
+    if (dFdr->exists() && !dFdr->isFolder()) {
+        Dialogs::messageBox(AppTitle + QStringLiteral(" keeps its settings and addresses in the folder ") +
+                            dFdr->absolutePath() +
+                            QStringLiteral(", but that path exists and is not a folder. Move or rename it, "
+                                           "then start ") +
+                            AppTitle + QStringLiteral(" again."));
+        quit(0);
+        return;
+    }
     if (dFdr->exists()) {
         dFdr2 = dFdr->child(QStringLiteral("Preferences.txt"));
         dFdr3 = dFdr->child(QStringLiteral("Domain.txt"));
@@ -54,7 +63,10 @@ void App::Event_Open()
     myDB2->setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
     myDB2->setDatabaseFile(dFdr->child(QStringLiteral("vellodrin")));
     myDB2->setAutoCommit(true);
-    if (myDB2->databaseFile()->exists()) {
+    // Another program reading the file holds it only briefly; waiting spares the user an error.
+    myDB2->setBusyTimeout(5000);
+    // A file of no bytes holds no database yet and is made one, as a missing file is.
+    if (myDB2->databaseFile()->exists() && myDB2->databaseFile()->length() > 0) {
         if (!myDB2->connect()) {
             DisplayDatabaseError2(false);
             quit(0);
@@ -75,7 +87,9 @@ void App::CreateDatabaseFile2()
     myDB2->setAutoCommit(true);
     if (!myDB2->createDatabaseFile()) {
         Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
-                            QStringLiteral("There was an error when creating a database."));
+                            QStringLiteral("There was an error when creating a database.") +
+                            Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage() +
+                            Text::endOfLine() + DatabaseFileNote());
         quit(0);
         return;
     }
@@ -87,9 +101,21 @@ void App::CreateDatabaseFile2()
 void App::DisplayDatabaseError2(bool rollback)
 {
     Dialogs::messageBox(QStringLiteral("Database Error: ") + Text::str(myDB2->errorCode()) +
-                        Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage());
+                        Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage() + Text::endOfLine() +
+                        Text::endOfLine() + DatabaseFileNote());
     if (rollback)
         myDB2->rollback();
+}
+
+QString App::DatabaseFileNote() const
+{
+    QString note = QStringLiteral("Database file: ") + myDB2->databaseFile()->absolutePath();
+    // In a read-only folder every change fails with "unable to open database file", which means the
+    // journal the engine could not create beside the database; the folder is what the user can mend.
+    if (dFdr->exists() && !dFdr->isWriteable())
+        note += Text::endOfLine() + QStringLiteral("The folder ") + dFdr->absolutePath() +
+                QStringLiteral(" is read-only, so nothing can be saved in it.");
+    return note;
 }
 
 void App::Event_Close()

@@ -116,7 +116,7 @@ void TestMainWindowLists::unreadableTablesLeaveEmptyListsAndOneMessage()
     QCOMPARE(w.PopupMenuA1->listCount(), 1);
     QCOMPARE(WindowP().EmailListbox1->listCount(), 0);
     QCOMPARE(WindowP().EmailListbox2->listCount(), 0);
-    QCOMPARE(run->dialogs.messages(), QStringList({"Database Error: 1\n\nno such table: Email2"}));
+    QCOMPARE(run->dialogs.messages(), QStringList({run->databaseError(1, "no such table: Email2")}));
 }
 
 void TestMainWindowLists::preferencesOpenAboveTheLastPosition_data()

@@ -176,7 +176,7 @@ void TestPreferencesClose::failedDeleteKeepsTheTableAndGoesOn()
     App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1"));
     WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
     WindowP().CloseButton1_Action();
-    QCOMPARE(run->dialogs.messages(), QStringList({"Database Error: 1\n\nno such table: Email1"}));
+    QCOMPARE(run->dialogs.messages(), QStringList({run->databaseError(1, "no such table: Email1")}));
     QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
              QStringList({"old@example.com", "new@example.com"}));
 }

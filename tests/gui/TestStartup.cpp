@@ -109,7 +109,7 @@ void TestStartup::databaseThatCannotBeOpened()
     }
     run.start();
     QCOMPARE(run.dialogs.messages(),
-             QStringList({"Database Error: 26\n\nfile is encrypted or is not a database"}));
+             QStringList({run.databaseError(26, "file is encrypted or is not a database")}));
     QVERIFY(App().isQuitting());
     QVERIFY(!ImplicitInstance<class Window1>::existing());
     QVERIFY(!ImplicitInstance<class WindowP>::existing());

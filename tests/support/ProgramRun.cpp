@@ -53,12 +53,19 @@ QStringList ProgramRun::readSettings() const
     return text.split(QLatin1Char('\n'));
 }
 
+QString ProgramRun::databaseError(int code, const QString& message) const
+{
+    return QStringLiteral("Database Error: %1\n\n%2\n\nDatabase file: %3")
+        .arg(code)
+        .arg(message, databasePath());
+}
+
 void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QStringList& recipients)
 {
     QDir().mkpath(supportFolder());
     EmbeddedDatabase db;
     db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
-    db.setDatabaseFile(FolderItem(supportFolder() + QStringLiteral("/vellodrin")));
+    db.setDatabaseFile(FolderItem(databasePath()));
     if (!db.databaseFile()->exists()) {
         db.createDatabaseFile();
         db.sqlExecute(

@@ -23,6 +23,9 @@ public:
     // Creates the support folder with these settings lines (each followed by a line end).
     void writeSettings(const QStringList& lines);
     QStringList readSettings() const;
+    QString databasePath() const { return supportFolder() + QStringLiteral("/vellodrin"); }
+    // The program's message for a database error, which names the database file.
+    QString databaseError(int code, const QString& message) const;
 
     // Creates the address database before the program starts, holding these senders (address,
     // full name, sender string) and recipients. Nothing is written when a list is empty.

@@ -158,6 +158,9 @@ private:
     void SaveAndQuit();
     // Runs a query into a list; false (with the error shown once per window) when it gives nothing.
     bool LoadList(ListBox* list, const QString& sql);
+    // Loads a snapshot list of the preferences window: empty, with the reason, when the table could
+    // not be read, so that its Close keeps the table as it is.
+    QString LoadSnapshot(ListBox* list, const QString& sql);
     bool PopupEditMenu(const QPoint& globalPos);
 
     std::optional<FolderItem> FItemA;

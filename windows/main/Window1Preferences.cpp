@@ -1,8 +1,11 @@
 #include "windows/main/Window1.h"
 
+#include "app/App.h"
 #include "app/Module1.h"
 #include "app/Toolbar1.h"
+#include "platform/EmbeddedDatabase.h"
 #include "platform/ListBox.h"
+#include "platform/Text.h"
 #include "windows/preferences/WindowP.h"
 
 void Window1::PrefButton1_Action()
@@ -13,15 +16,24 @@ void Window1::PrefButton1_Action()
 
     // The snapshots are the tables as they stand now; the shown lists start as copies of them, the
     // very copy that Restore makes.
-    if (!LoadList(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1")))
-        prefs.EmailListbox0a->deleteAllRows();
+    prefs.Email1ReadError =
+        LoadSnapshot(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1"));
     prefs.RestoreButtonE1_Action();
-    if (!LoadList(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2")))
-        prefs.EmailListbox0b->deleteAllRows();
+    prefs.Email2ReadError = LoadSnapshot(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2"));
     prefs.RestoreButtonC1_Action();
 
     // The screen may have changed since start-up, or no position was ever read.
     prefs.KeepPositionFieldsPassing();
     hide();
     prefs.show();
+}
+
+QString Window1::LoadSnapshot(ListBox* list, const QString& sql)
+{
+    if (LoadList(list, sql))
+        return QString();
+    list->deleteAllRows();
+    const EmbeddedDatabase& db = *App().myDB2;
+    return db.errorMessage() + QStringLiteral(" (Database Error: ") + Text::str(db.errorCode()) +
+           QLatin1Char(')');
 }

@@ -125,6 +125,12 @@ public:
     void Event_Open();
     void Event_EnableMenuItems();
 
+    // Why table Email1 or Email2 could not be read into its lists when the window was last opened;
+    // empty when it was read. Close leaves such a table as it is rather than replace its rows by a
+    // list that never held them.
+    QString Email1ReadError;
+    QString Email2ReadError;
+
     // Writes "Preferences.txt" from the settings store.
     void RecordSettings();
     // The position fields are checked before the window may close, and the user cannot reach them:
@@ -146,6 +152,8 @@ private:
     void CreateControls();
     void UpdateEmail1();
     void UpdateEmail2();
+    // Tells, in one message, which lists Close did not save because they were never read.
+    void ReportUnreadLists();
 
     std::optional<FolderItem> MyFolder;
 };

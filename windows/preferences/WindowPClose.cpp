@@ -44,6 +44,7 @@ void WindowP::CloseButton1_Action()
     RecordSettings();
     UpdateEmail1();
     UpdateEmail2();
+    ReportUnreadLists();
     Window1().show();
     hide();
     if (EditFieldA2->text() != QLatin1String("1"))

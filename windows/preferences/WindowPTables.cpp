@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/DatabaseRecord.h"
+#include "platform/Dialogs.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ListBox.h"
 #include "platform/Text.h"
@@ -43,11 +44,37 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
 
 void WindowP::UpdateEmail1()
 {
+    if (!Email1ReadError.isEmpty())
+        return;
     rewriteTable(QStringLiteral("Email1"), EmailListbox1,
                  {QStringLiteral("EAddress"), QStringLiteral("FullName"), QStringLiteral("AddName")});
 }
 
 void WindowP::UpdateEmail2()
 {
+    if (!Email2ReadError.isEmpty())
+        return;
     rewriteTable(QStringLiteral("Email2"), EmailListbox2, {QStringLiteral("EAddress")});
+}
+
+void WindowP::ReportUnreadLists()
+{
+    QStringList lists;
+    if (!Email1ReadError.isEmpty())
+        lists << QStringLiteral("Senders (E-mail 1): ") + Email1ReadError;
+    if (!Email2ReadError.isEmpty())
+        lists << QStringLiteral("Recipients (E-mail 2): ") + Email2ReadError;
+    if (lists.isEmpty())
+        return;
+    const QString why =
+        lists.size() == 1
+            ? QStringLiteral(
+                  "This address list was not saved, because it could not be read from the database "
+                  "when the preferences window opened. The addresses stored for it are kept as "
+                  "they were.")
+            : QStringLiteral("These address lists were not saved, because they could not be read from the "
+                             "database when the preferences window opened. The addresses stored for them are "
+                             "kept as they were.");
+    Dialogs::messageBox(why + Text::endOfLine() + Text::endOfLine() + lists.join(Text::endOfLine()) +
+                        Text::endOfLine() + Text::endOfLine() + App().DatabaseFileNote());
 }

@@ -1,0 +1,224 @@
+#include "BuildSettings.h"
+#include "app/App.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/ImplicitInstance.h"
+#include "platform/ListBox.h"
+#include "platform/RecordSet.h"
+#include "tests/support/ProgramRun.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// Damaged, locked, odd or foreign files and folders: what the program finds on disk is still there,
+// or is what the user saved, after a start, a visit to the preferences window and Close.
+
+namespace {
+
+const QList<QStringList> Senders = {{"ann@example.com", "Ann", "Ann <ann@example.com>"},
+                                    {"bob@example.org", "Bob", "Bob <bob@example.org>"}};
+const QStringList Recipients = {"r1@example.com", "r2@example.com", "r3@example.com", "r4@example.com",
+                                "r5@example.com"};
+const QString Added = QStringLiteral("new@example.com");
+
+enum class Found {
+    LockedWhilePreferencesOpen, // another program holds the database lock
+    SenderTableOfOtherColumns,  // an Email1 without FullName
+    FileOfNoBytes,              // "vellodrin" exists and is empty
+    FileOfSQLCipher3Defaults,   // made by the sqlcipher tool, as it comes
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Every row of a table as the file holds it, read through a connection of its own; nothing for a
+// table that is not there.
+QStringList rowsOnDisk(const QString& path, const QString& sql)
+{
+    EmbeddedDatabase db;
+    db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
+    db.setDatabaseFile(FolderItem(path));
+    QStringList rows;
+    if (!db.connect())
+        return {QStringLiteral("error: ") + db.errorMessage()};
+    auto rs = db.sqlSelect(sql);
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        QStringList fields;
+        for (int k = 1; k <= rs->fieldCount(); ++k)
+            fields << rs->idxField(k).stringValue();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The message of Close that names the lists it did not save, each with the reason.
+bool saysNotSaved(const QString& message, const QStringList& lists, const ProgramRun& run)
+{
+    const QString opening = lists.size() == 1
+                                ? QStringLiteral("This address list was not saved, because it")
+                                : QStringLiteral("These address lists were not saved, because they");
+    return message.startsWith(opening + QStringLiteral(" could not be read from the database")) &&
+           message.contains(QStringLiteral("\n\n") + lists.join(QLatin1Char('\n')) +
+                            QStringLiteral("\n\n")) &&
+           message.endsWith(QStringLiteral("Database file: ") + run.databasePath());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Found)
+
+class TestDataKept : public QObject {
+    Q_OBJECT
+private slots:
+    void tablesSurviveStartAndClose_data();
+    void tablesSurviveStartAndClose();
+    void supportFolderPathThatIsAFile();
+    void readOnlySupportFolderIsNamedAsTheCause();
+};
+
+void TestDataKept::tablesSurviveStartAndClose_data()
+{
+    QTest::addColumn<Found>("found");
+    QTest::addColumn<bool>("recipientsSaved");
+    QTest::newRow("lock held while the preferences window opens")
+        << Found::LockedWhilePreferencesOpen << false;
+    QTest::newRow("sender table of other columns") << Found::SenderTableOfOtherColumns << true;
+    QTest::newRow("database file of no bytes") << Found::FileOfNoBytes << true;
+    QTest::newRow("file of SQLCipher 3's defaults") << Found::FileOfSQLCipher3Defaults << true;
+}
+
+void TestDataKept::tablesSurviveStartAndClose()
+{
+    QFETCH(Found, found);
+    QFETCH(bool, recipientsSaved);
+    ProgramRun run;
+    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    const QString path = run.databasePath();
+    switch (found) {
+    case Found::LockedWhilePreferencesOpen:
+        run.storeAddresses(Senders, Recipients);
+        break;
+    case Found::SenderTableOfOtherColumns: {
+        run.storeAddresses({}, Recipients);
+        EmbeddedDatabase db;
+        db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
+        db.setDatabaseFile(FolderItem(path));
+        QVERIFY(db.connect());
+        db.sqlExecute(QStringLiteral("DROP TABLE Email1"));
+        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
+                                     "AddName Text, Nickname Text)"));
+        db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, AddName, Nickname) VALUES "
+                                     "('ann@example.com', 'Ann <ann@example.com>', 'annie')"));
+        QVERIFY(!db.error());
+        break;
+    }
+    case Found::FileOfNoBytes:
+        QVERIFY(FolderItem(path).createTextFile());
+        break;
+    case Found::FileOfSQLCipher3Defaults:
+        if (QByteArray(BuildSettings::DatabaseKey) != "482915")
+            QSKIP("The fixture is keyed for the default build key");
+        QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/database/sqlcipher3-defaults.db"), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        break;
+    }
+    const QString senders = QStringLiteral("SELECT * FROM Email1 ORDER BY ID");
+    const QString recipients = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
+    const QStringList sendersBefore =
+        found == Found::FileOfNoBytes ? QStringList() : rowsOnDisk(path, senders);
+    const QStringList recipientsBefore =
+        found == Found::FileOfNoBytes ? QStringList() : rowsOnDisk(path, recipients);
+    QStringList messages;
+    QStringList unsaved;
+
+    run.start();
+    QVERIFY(!App().isQuitting());
+    EmbeddedDatabase holder;
+    if (found == Found::LockedWhilePreferencesOpen) {
+        holder.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
+        holder.setDatabaseFile(FolderItem(path));
+        QVERIFY(holder.connect());
+        holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE"));
+        QVERIFY(!holder.error());
+        messages << run.databaseError(5, QStringLiteral("database is locked"));
+        unsaved << QStringLiteral("Senders (E-mail 1): database is locked (Database Error: 5)")
+                << QStringLiteral("Recipients (E-mail 2): database is locked (Database Error: 5)");
+    } else if (found == Found::SenderTableOfOtherColumns) {
+        // The main window's sender popup meets the missing column first, at start-up.
+        messages << run.databaseError(1, QStringLiteral("no such column: FullName"));
+        unsaved << QStringLiteral("Senders (E-mail 1): no such column: FullName (Database Error: 1)");
+    }
+
+    Window1().PrefButton1_Action();
+    class WindowP& prefs = WindowP();
+    prefs.EmailListbox2->addRow(Added);
+    holder.rollback();
+    prefs.CloseButton1_Action();
+
+    QStringList shown = run.dialogs.messages();
+    if (!unsaved.isEmpty() && !shown.isEmpty())
+        QVERIFY2(saysNotSaved(shown.takeLast(), unsaved, run), qPrintable(run.dialogs.messages().last()));
+    QCOMPARE(shown, messages);
+    QCOMPARE(rowsOnDisk(path, senders), sendersBefore);
+    QCOMPARE(rowsOnDisk(path, recipients),
+             recipientsSaved ? recipientsBefore + QStringList{Added} : recipientsBefore);
+    if (found == Found::FileOfNoBytes)
+        QVERIFY(!contentOf(path).startsWith("SQLite format 3"));
+}
+
+void TestDataKept::supportFolderPathThatIsAFile()
+{
+    ProgramRun run;
+    QVERIFY(QDir().mkpath(run.environment.dataHome()));
+    QFile file(run.supportFolder());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("notes of mine\n");
+    file.close();
+    run.start();
+    QCOMPARE(run.dialogs.messages(),
+             QStringList{QStringLiteral("Vellodrin keeps its settings and addresses in the folder %1, but "
+                                        "that path exists and is not a folder. Move or rename it, then start "
+                                        "Vellodrin again.")
+                             .arg(run.supportFolder())});
+    QVERIFY(App().isQuitting());
+    QVERIFY(!ImplicitInstance<class Window1>::existing());
+    QVERIFY(!ImplicitInstance<class WindowP>::existing());
+    QCOMPARE(contentOf(run.supportFolder()), QByteArray("notes of mine\n"));
+}
+
+void TestDataKept::readOnlySupportFolderIsNamedAsTheCause()
+{
+    if (::geteuid() == 0)
+        QSKIP("Root writes into read-only folders");
+    ProgramRun run;
+    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    run.storeAddresses(Senders, Recipients);
+    const QStringList before = rowsOnDisk(run.databasePath(), QStringLiteral("SELECT EAddress FROM Email2"));
+    QVERIFY(QFile::setPermissions(run.supportFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    run.start();
+    Window1().PrefButton1_Action();
+    WindowP().EmailListbox2->addRow(Added);
+    WindowP().CloseButton1_Action();
+    QFile::setPermissions(run.supportFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString cause =
+        QStringLiteral("Database file: %1\nThe folder %2 is read-only, so nothing can be saved in it.")
+            .arg(run.databasePath(), run.supportFolder());
+    QStringList databaseMessages;
+    for (const QString& message : run.dialogs.messages()) {
+        if (message.startsWith(QStringLiteral("Database Error: ")))
+            databaseMessages << message;
+    }
+    QCOMPARE(databaseMessages.size(), 2);
+    for (const QString& message : databaseMessages)
+        QVERIFY2(message.endsWith(cause), qPrintable(message));
+    QCOMPARE(rowsOnDisk(run.databasePath(), QStringLiteral("SELECT EAddress FROM Email2")), before);
+}
+
+QTEST_MAIN(TestDataKept)
+#include "TestDataKept.moc"
