@@ -66,16 +66,20 @@ void App::ReadSettings()
         Module1::WindowLeft = position.x();
         Module1::WindowTop = position.y();
     } else {
+        // Taken before the windows move: where a new window was put decides the default.
+        const QPoint fallback = DefaultWindowPosition(Window1());
         const qint32 left = Text::toInt32(Text::val(MyText01));
         const qint32 top = Text::toInt32(Text::val(MyText02));
         Window1().setLeft(left);
         WindowP().setLeft(left);
         Window1().setTop(top);
         WindowP().setTop(top);
+        KeepWithinReach(Window1(), fallback);
+        KeepWithinReach(WindowP(), fallback);
         WindowP().ExFieldA1->setText(MyText01);
         WindowP().ExFieldA2->setText(MyText02);
-        Module1::WindowLeft = left;
-        Module1::WindowTop = top;
+        Module1::WindowLeft = Window1().left();
+        Module1::WindowTop = Window1().top();
     }
 
     WindowP().KeepPositionFieldsPassing();

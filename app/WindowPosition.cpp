@@ -4,7 +4,15 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 
+#include <QMainWindow>
+
 #include <algorithm>
+
+namespace {
+// How much of a title bar must be on the screen for the user to take hold of it.
+constexpr int gripWidth = 100;
+constexpr int titleBarHeight = 24;
+} // namespace
 
 QPoint DefaultWindowPosition(const Window& mainWindow)
 {
@@ -13,6 +21,23 @@ QPoint DefaultWindowPosition(const Window& mainWindow)
     if (mainWindow.left() < Screen::availableLeft() || mainWindow.top() < Screen::availableTop())
         return QPoint(480, 360);
     return QPoint(Text::toInt32(x), Text::toInt32(y));
+}
+
+bool TitleBarReachable(const Window& window)
+{
+    const QRect outer = window.frame()->frameGeometry();
+    const QRect area = Screen::availableGeometry();
+    const int inside = std::min(outer.right(), area.right()) - std::max(outer.left(), area.left()) + 1;
+    return outer.top() >= area.top() && outer.top() + titleBarHeight <= area.bottom() + 1 &&
+           inside >= std::min(outer.width(), gripWidth);
+}
+
+void KeepWithinReach(Window& window, const QPoint& fallback)
+{
+    if (TitleBarReachable(window))
+        return;
+    window.setLeft(fallback.x());
+    window.setTop(fallback.y());
 }
 
 int MinimumWindowLeft()

@@ -9,6 +9,14 @@ class Window;
 // the window lies left of or above that area.
 QPoint DefaultWindowPosition(const Window& mainWindow);
 
+// Whether the user can reach the window to move it: the top edge of its frame, where the title bar
+// is, lies within the main screen's available area with room for a title bar below it, and at
+// least a grip's width of it (all of it, for a narrower window) lies inside from left to right.
+bool TitleBarReachable(const Window& window);
+// Moves a window whose title bar is out of reach, a position saved for a screen that is gone, say,
+// to the fallback.
+void KeepWithinReach(Window& window, const QPoint& fallback);
+
 // The lowest and highest left and top the preferences window's position check accepts.
 int MinimumWindowLeft();
 int MaximumWindowLeft();

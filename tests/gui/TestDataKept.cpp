@@ -1,9 +1,12 @@
 #include "BuildSettings.h"
 #include "app/App.h"
+#include "app/Module1.h"
+#include "app/WindowPosition.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ImplicitInstance.h"
 #include "platform/ListBox.h"
 #include "platform/RecordSet.h"
+#include "platform/Screen.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -79,6 +82,8 @@ private slots:
     void tablesSurviveStartAndClose();
     void supportFolderPathThatIsAFile();
     void readOnlySupportFolderIsNamedAsTheCause();
+    void windowsOpenWithinReach_data();
+    void windowsOpenWithinReach();
 };
 
 void TestDataKept::tablesSurviveStartAndClose_data()
@@ -218,6 +223,54 @@ void TestDataKept::readOnlySupportFolderIsNamedAsTheCause()
     for (const QString& message : databaseMessages)
         QVERIFY2(message.endsWith(cause), qPrintable(message));
     QCOMPARE(rowsOnDisk(run.databasePath(), QStringLiteral("SELECT EAddress FROM Email2")), before);
+}
+
+void TestDataKept::windowsOpenWithinReach_data()
+{
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QPoint>("opensAt");
+    QTest::addColumn<QRect>("screenLater");
+    QTest::addColumn<QPoint>("preferencesAt");
+
+    // The test screen is 1280 x 800; the main window 720 x 460, centred at 280, 170.
+    const QPoint centred(280, 170);
+    const QRect same(0, 0, 1280, 800);
+    QTest::newRow("on the screen") << QStringList{"100", "200"} << QPoint(100, 200) << same
+                                   << QPoint(100, 144);
+    QTest::newRow("partly left of the screen")
+        << QStringList{"-550", "200"} << QPoint(-550, 200) << same << QPoint(-550, 144);
+    QTest::newRow("beyond the right edge")
+        << QStringList{"5000", "200"} << centred << same << QPoint(280, 114);
+    QTest::newRow("left of the screen") << QStringList{"-2000", "200"} << centred << same << QPoint(280, 114);
+    QTest::newRow("below the screen") << QStringList{"100", "3000"} << centred << same << QPoint(280, 114);
+    QTest::newRow("above the screen") << QStringList{"100", "-300"} << centred << same << QPoint(280, 114);
+    // A smaller screen since start-up: the preferences window opens where it can be reached.
+    QTest::newRow("screen grown smaller")
+        << QStringList{"1000", "300"} << QPoint(1000, 300) << QRect(0, 0, 1024, 768) << QPoint(152, 154);
+}
+
+void TestDataKept::windowsOpenWithinReach()
+{
+    QFETCH(QStringList, saved);
+    QFETCH(QPoint, opensAt);
+    QFETCH(QRect, screenLater);
+    QFETCH(QPoint, preferencesAt);
+    ProgramRun run;
+    run.writeSettings(saved + QStringList{"", "", "", "", "", "", ""});
+    const QByteArray settingsBefore = contentOf(run.settingsPath());
+    run.start();
+    class Window1& main = Window1();
+    class WindowP& prefs = WindowP();
+    QCOMPARE(QPoint(main.left(), main.top()), opensAt);
+    QCOMPARE(QPoint(prefs.left(), prefs.top()), opensAt);
+    QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), opensAt);
+    QVERIFY(TitleBarReachable(main));
+
+    Screen::setAvailableGeometryForTesting(screenLater);
+    main.PrefButton1_Action();
+    QCOMPARE(QPoint(prefs.left(), prefs.top()), preferencesAt);
+    QVERIFY(TitleBarReachable(prefs));
+    QCOMPARE(contentOf(run.settingsPath()), settingsBefore);
 }
 
 QTEST_MAIN(TestDataKept)

@@ -147,13 +147,14 @@ void TestStartup::readsTheSettings_data()
                                << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
     QTest::newRow("subject 0") << QStringList({"100", "200", "", "", "", "", "", "1", "0"}) << "00001"
                                << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
-    // A position field the preferences window would reject gets the nearest value it accepts.
+    // A position field the preferences window would reject gets the nearest value it accepts; a
+    // window whose title bar would be out of reach opens at the default position.
     QTest::newRow("left empty, top 200") << QStringList({"", "200", "", "", "", "", "", "", ""}) << "00000"
                                          << "" << QPoint(0, 200) << QStringList({"280", "200"}) << 0;
-    QTest::newRow("top above 99") << QStringList({"-20", "50", "", "", "", "", "", "", ""}) << "00000"
-                                  << "" << QPoint(-20, 50) << QStringList({"0", "99"}) << 0;
+    QTest::newRow("top above 99") << QStringList({"-20", "-50", "", "", "", "", "", "", ""}) << "00000"
+                                  << "" << centred << QStringList({"0", "99"}) << 0;
     QTest::newRow("beyond the screen") << QStringList({"5000", "abc", "", "", "", "", "", "", ""}) << "00000"
-                                       << "" << QPoint(5000, 0) << QStringList({"1280", "170"}) << 0;
+                                       << "" << centred << QStringList({"1280", "170"}) << 0;
 }
 
 void TestStartup::readsTheSettings()

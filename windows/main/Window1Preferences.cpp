@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Module1.h"
 #include "app/Toolbar1.h"
+#include "app/WindowPosition.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ListBox.h"
 #include "platform/Text.h"
@@ -23,6 +24,7 @@ void Window1::PrefButton1_Action()
     prefs.RestoreButtonC1_Action();
 
     // The screen may have changed since start-up, or no position was ever read.
+    KeepWithinReach(prefs, DefaultWindowPosition(*this));
     prefs.KeepPositionFieldsPassing();
     hide();
     prefs.show();
