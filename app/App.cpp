@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "app/NamedPictures.h"
 #include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
 
@@ -58,6 +59,8 @@ void App::Event_Open()
         dFdr2->createTextFile();
         dFdr3->createTextFile();
     }
+    if (!BecomeTheOnlyCopy())
+        return;
 
     myDB2 = std::make_unique<EmbeddedDatabase>();
     myDB2->setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class SingleInstance;
 class Sound;
 
 // The application object: the support folder, the address database and the settings as read at
@@ -56,6 +57,13 @@ protected:
 private:
     void ReadSettings();
     void CreateDatabaseFile2();
+    // One copy per support folder: false when another copy runs there, which has been asked to come
+    // to the front (or could not be asked, which the user is told); the program then quits.
+    bool BecomeTheOnlyCopy();
+    // A later start asked this copy to come to the front.
+    void ComeToFront();
+
+    std::unique_ptr<SingleInstance> m_singleInstance;
 };
 
 // The registered application object.
