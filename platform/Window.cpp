@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -125,28 +127,52 @@ void Window::setContentSize(int width, int height)
 void Window::setMinimumContentSize(int width, int height)
 {
     m_content->setMinimumSize(width, height);
+    applySizeLimits();
 }
 
 void Window::setMaximumContentSize(int width, int height)
 {
     m_content->setMaximumSize(width, height);
+    applySizeLimits();
+}
+
+// The window manager sees only the whole window: its limits are the content's plus the menu bar
+// and the toolbar above it.
+void Window::applySizeLimits()
+{
+    const QPoint chrome = contentOffset();
+    const QSize above(chrome.x(), chrome.y());
+    const QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_frame->setMinimumSize((m_content->minimumSize() + above).boundedTo(largest));
+    m_frame->setMaximumSize((m_content->maximumSize() + above).boundedTo(largest));
 }
 
 void Window::setFrameButtons(bool closeBox, bool minimizeBox, bool maximizeBox)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeBox)
-        flags |= Qt::WindowCloseButtonHint;
-    if (minimizeBox)
-        flags |= Qt::WindowMinimizeButtonHint;
-    if (maximizeBox)
-        flags |= Qt::WindowMaximizeButtonHint;
-    m_frame->setWindowFlags(flags);
+    m_closeBox = closeBox;
+    m_minimizeBox = minimizeBox;
+    m_maximizeBox = maximizeBox;
+    applyWindowFlags();
 }
 
 void Window::setModal(bool modal)
 {
+    m_modal = modal;
+    applyWindowFlags();
     m_frame->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+}
+
+void Window::applyWindowFlags()
+{
+    Qt::WindowFlags flags =
+        (m_modal ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (m_closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    if (m_minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (m_maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    m_frame->setWindowFlags(flags);
 }
 
 int Window::left() const
@@ -171,18 +197,46 @@ int Window::height() const
 
 void Window::setLeft(int left)
 {
-    m_placedAt = QPoint(left, top());
-    QRect geometry = m_frame->geometry();
-    geometry.moveLeft(left - contentOffset().x());
-    m_frame->setGeometry(geometry);
+    moveFrameTo(QPoint(left - contentOffset().x(), m_frame->geometry().y()));
 }
 
 void Window::setTop(int top)
 {
-    m_placedAt = QPoint(left(), top);
+    moveFrameTo(QPoint(m_frame->geometry().x(), top - contentOffset().y()));
+}
+
+void Window::moveFrameTo(const QPoint& position)
+{
     QRect geometry = m_frame->geometry();
-    geometry.moveTop(top - contentOffset().y());
+    if (geometry.topLeft() == position)
+        return;
+    // A window that exists in the window system hears of the move from it later, as it hears of
+    // the user's moves.
+    if (m_frame->testAttribute(Qt::WA_WState_Created))
+        m_placements.push_back(position);
+    geometry.moveTopLeft(position);
     m_frame->setGeometry(geometry);
+}
+
+// Qt reports the program's own moves at once (or, for a hidden window, when it shows) and the
+// window system's reports of them later; only those later reports can also be the user's.
+void Window::frameMoved(const QMoveEvent& event)
+{
+    const QPoint position = m_frame->geometry().topLeft();
+    if (position == m_position)
+        return;
+    m_position = position;
+    if (!event.spontaneous())
+        return;
+    const auto placed = std::find(m_placements.begin(), m_placements.end(), position);
+    if (placed != m_placements.end()) {
+        // The window system reports moves in order: earlier requests are behind it.
+        m_placements.erase(m_placements.begin(), placed + 1);
+        return;
+    }
+    // Where the window system put the window is no longer on the way to any place asked for.
+    m_placements.clear();
+    onMoved();
 }
 
 void Window::setHeight(int height)
@@ -190,12 +244,46 @@ void Window::setHeight(int height)
     setContentSize(width(), height);
 }
 
+int Window::toolbarHeight() const
+{
+    if (!m_toolbar || !m_toolbar->widget()->isVisibleTo(m_frame))
+        return 0;
+    return contentOffset().y() - m_toolbar->widget()->geometry().top();
+}
+
 void Window::show()
 {
     m_showPending = false;
+    if (m_modal && !m_frame->isVisible()) {
+        Window* owner = frontmost();
+        if (owner && owner != this) {
+            m_frame->winId();
+            m_frame->windowHandle()->setTransientParent(owner->m_frame->windowHandle());
+        }
+    }
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
+}
+
+// Undoes what the window manager did against the window's boxes, once the state has settled.
+void Window::keepAllowedState()
+{
+    Qt::WindowStates unwanted = Qt::WindowFullScreen;
+    if (!m_minimizeBox)
+        unwanted |= Qt::WindowMinimized;
+    if (!m_maximizeBox)
+        unwanted |= Qt::WindowMaximized;
+    if (!(m_frame->windowState() & unwanted))
+        return;
+    QTimer::singleShot(0, this, [this, unwanted] {
+        if (!(m_frame->windowState() & unwanted) || !m_frame->isVisible())
+            return;
+        m_frame->setWindowState(m_frame->windowState() & ~unwanted);
+        m_frame->show();
+        m_frame->raise();
+        m_frame->activateWindow();
+    });
 }
 
 void Window::hide()
@@ -263,6 +351,7 @@ void Window::setToolbar(Toolbar* toolbar)
     m_toolbar = toolbar;
     m_frame->addToolBar(Qt::TopToolBarArea, toolbar->widget());
     toolbar->setWindowWidth(width());
+    applySizeLimits();
 }
 
 void Window::addControl(const QString& name, QObject* control)
@@ -353,6 +442,9 @@ bool Window::onKeyDown(const QString&)
 bool Window::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_content) {
+        // The content area moves within the window when the toolbar comes or goes.
+        if (event->type() == QEvent::Move)
+            applySizeLimits();
         if (event->type() == QEvent::Resize) {
             relayoutAnchored();
             if (m_toolbar)
@@ -364,8 +456,10 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Move:
-        if (m_placedAt != QPoint(left(), top()))
-            onMoved();
+        frameMoved(*static_cast<QMoveEvent*>(event));
+        break;
+    case QEvent::WindowStateChange:
+        keepAllowedState();
         break;
     case QEvent::WindowActivate:
         lastActivated() = this;
