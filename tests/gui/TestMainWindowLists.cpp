@@ -12,6 +12,7 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QMainWindow>
 #include <QPainter>
 #include <QTest>
 
@@ -122,26 +123,31 @@ void TestMainWindowLists::unreadableTablesLeaveEmptyListsAndOneMessage()
 void TestMainWindowLists::preferencesOpenAboveTheLastPosition_data()
 {
     QTest::addColumn<bool>("toolbar");
-    QTest::addColumn<int>("top");
-    QTest::newRow("toolbar showing") << true << 24;
-    QTest::newRow("toolbar hidden") << false << 80;
+    QTest::newRow("toolbar showing") << true;
+    QTest::newRow("toolbar hidden") << false;
 }
 
 void TestMainWindowLists::preferencesOpenAboveTheLastPosition()
 {
     QFETCH(bool, toolbar);
-    QFETCH(int, top);
     run->storeAddresses(senders, {"A@example.com"});
     run->start();
     class Window1& w = Window1();
     w.Listbox1b->addRow(QStringLiteral("kept@example.com"));
     w.Toolbar1->setVisible(toolbar);
+    w.setLeft(100);
+    w.setTop(80);
     Module1::WindowLeft = 100;
     Module1::WindowTop = 80;
+    const int mainFrameTop = w.frame()->geometry().top();
     w.PrefButton1->push();
     class WindowP& prefs = WindowP();
     QCOMPARE(prefs.left(), 100);
-    QCOMPARE(prefs.top(), top);
+    // Preferences has a menu bar but no toolbar: raised by the toolbar's height, its frame lines up
+    // with the main window's.
+    QCOMPARE(w.toolbarHeight() > 0, toolbar);
+    QCOMPARE(prefs.top(), 80 - w.toolbarHeight());
+    QCOMPARE(prefs.frame()->geometry().top(), mainFrameTop);
     QTRY_VERIFY(prefs.isVisible());
     QVERIFY(!w.isVisible());
     QCOMPARE(listColumn(prefs.EmailListbox1, 0), QStringList({"ann@example.com", "bob@example.org"}));

@@ -100,15 +100,13 @@ void TestMainWindowMenus::linkLabelLooks()
 void TestMainWindowMenus::aboutWindow_data()
 {
     QTest::addColumn<bool>("toolbar");
-    QTest::addColumn<int>("top");
-    QTest::newRow("toolbar showing") << true << 144;
-    QTest::newRow("toolbar hidden") << false << 200;
+    QTest::newRow("toolbar showing") << true;
+    QTest::newRow("toolbar hidden") << false;
 }
 
 void TestMainWindowMenus::aboutWindow()
 {
     QFETCH(bool, toolbar);
-    QFETCH(int, top);
     class Window1& w = Window1();
     w.Toolbar1->setVisible(toolbar);
     w.setLeft(100);
@@ -123,7 +121,9 @@ void TestMainWindowMenus::aboutWindow()
     QCOMPARE(about.StaticText2->text(), QStringLiteral("Ostrevin"));
     QCOMPARE(about.StaticText3->text(), QString::fromUtf8(BuildSettings::WebSite));
     QCOMPARE(about.left(), 232);
-    QCOMPARE(about.top(), top);
+    // Over the main window, their frames' tops in line.
+    QCOMPARE(about.top(), 200 - w.toolbarHeight());
+    QCOMPARE(about.frame()->geometry().top(), w.frame()->geometry().top());
     QCOMPARE(w.WindowFieldA->text(), QStringLiteral("1"));
     // A second About command shows the same window without moving it.
     w.setLeft(300);
