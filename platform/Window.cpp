@@ -263,7 +263,14 @@ void Window::show()
     }
     m_frame->show();
     m_frame->raise();
-    m_frame->activateWindow();
+    activate();
+}
+
+void Window::activate()
+{
+    // Qt counts a dialog as active while the window it belongs to is, and would not ask for it.
+    if (QWindow* handle = m_frame->windowHandle())
+        handle->requestActivate();
 }
 
 // Undoes what the window manager did against the window's boxes, once the state has settled.
@@ -282,7 +289,7 @@ void Window::keepAllowedState()
         m_frame->setWindowState(m_frame->windowState() & ~unwanted);
         m_frame->show();
         m_frame->raise();
-        m_frame->activateWindow();
+        activate();
     });
 }
 

@@ -124,6 +124,7 @@ private:
     void moveFrameTo(const QPoint& position);
     void frameMoved(const QMoveEvent& event);
     void keepAllowedState();
+    void activate();
     void relayoutAnchored();
     void buildMenuBar();
 

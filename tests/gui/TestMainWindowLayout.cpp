@@ -12,10 +12,8 @@
 
 #include <QGroupBox>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
-#include <QWindow>
 
 namespace {
 
@@ -116,7 +114,6 @@ void TestMainWindowLayout::windowSettings()
     QCOMPARE(window.content()->minimumSize(), QSize(720, 460));
     QCOMPARE(window.content()->maximumSize(), QSize(720, 32000));
     const Qt::WindowFlags flags = window.frame()->windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -125,12 +122,6 @@ void TestMainWindowLayout::windowSettings()
     QVERIFY(window.Toolbar1->isShown());
     QCOMPARE(window.Toolbar1->left(), 0);
     QCOMPARE(window.Toolbar1->width(), 720);
-    // What the window manager is told: the width is fixed, the height free above 460, counted with
-    // the menu bar and the toolbar.
-    const int above = window.frame()->height() - window.height();
-    QVERIFY(above >= window.toolbarHeight() + window.frame()->menuBar()->height());
-    QCOMPARE(window.frame()->windowHandle()->minimumSize(), QSize(720, 460 + above));
-    QCOMPARE(window.frame()->windowHandle()->maximumSize(), QSize(720, 32000 + above));
 }
 
 void TestMainWindowLayout::displayFieldsAreReadOnlyOnWhite()

@@ -4,6 +4,7 @@
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
 #include "platform/Toolbar.h"
+#include "tests/support/WindowStateLog.h"
 
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -296,8 +297,9 @@ void TestWindow::stateWithoutItsBoxIsUndone()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
     // As the window manager does it, whatever boxes it shows.
+    WindowStateLog states(window.frame());
     window.frame()->windowHandle()->setWindowState(state);
-    QTRY_VERIFY(window.frame()->windowState() & state || !kept);
+    QTRY_VERIFY(states.saw(state));
     settle();
     QTRY_COMPARE(window.frame()->windowState(), kept ? Qt::WindowStates(state) : Qt::WindowNoState);
     QVERIFY(window.isVisible());
