@@ -20,12 +20,14 @@ private slots:
     void cleanup() { run.reset(); }
     void checklist_data();
     void checklist();
+    void subjectOfBlanksLeavesTheSubjectItemOff();
     void buttonStates();
     void sendsOneMessagePerRowInOrder();
     void chimeFollowsTheSetting_data();
     void chimeFollowsTheSetting();
     void failedMessagesAreReportedInsteadOfTheChime();
     void pressingSendDuringASendDoesNothing();
+    void defaultSubject_data();
     void defaultSubject();
 
 private:
@@ -94,6 +96,20 @@ void TestChecklistAndSend::checklist()
     QCOMPARE(w.MailFieldA1->text(),
              missing == QLatin1String("mail") ? QStringLiteral("false") : QStringLiteral("true"));
     QVERIFY(!run->scripts.runs(172).isEmpty());
+}
+
+void TestChecklistAndSend::subjectOfBlanksLeavesTheSubjectItemOff()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.SubFieldA1->setText(QStringLiteral(" \t  "));
+    w.Timer2_Action();
+    QVERIFY(w.StaticText10c->isHidden());
+    QVERIFY(!w.SendButtonA1->isEnabled());
+    w.SubFieldA1->setText(QStringLiteral("  Report "));
+    w.Timer2_Action();
+    QVERIFY(!w.StaticText10c->isHidden());
+    QVERIFY(w.SendButtonA1->isEnabled());
 }
 
 void TestChecklistAndSend::buttonStates()
@@ -214,11 +230,30 @@ void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
     QVERIFY(w.SendButtonA1->isEnabled());
 }
 
+void TestChecklistAndSend::defaultSubject_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("on with a text") << "1"
+                                    << "Weekly figures"
+                                    << "Weekly figures";
+    QTest::newRow("off with a text") << "0"
+                                     << "Weekly figures"
+                                     << "";
+    QTest::newRow("on with no text") << "1"
+                                     << ""
+                                     << "";
+}
+
 void TestChecklistAndSend::defaultSubject()
 {
-    run->writeSettings({"100", "200", "", "", "", "", "", "1", "Weekly figures"});
+    QFETCH(QString, flag);
+    QFETCH(QString, text);
+    QFETCH(QString, subject);
+    run->writeSettings({"100", "200", "", "", "", "", "", flag, text});
     run->start();
-    QCOMPARE(Window1().SubFieldA1->text(), QStringLiteral("Weekly figures"));
+    QCOMPARE(Window1().SubFieldA1->text(), subject);
 }
 
 QTEST_MAIN(TestChecklistAndSend)

@@ -60,7 +60,8 @@ void Window1::Timer2_Action()
     const int sourceFlag = mark(StaticText10a, sourceExists(SourceFieldA1));
     const int senderFlag =
         mark(StaticText10b, PopupMenuA1->listCount() >= 2 && PopupMenuA1->listIndex() >= 1);
-    const int subjectFlag = mark(StaticText10c, !SubFieldA1->text().isEmpty());
+    // The subject is sent trimmed: blanks alone would go out as no subject at all.
+    const int subjectFlag = mark(StaticText10c, !Text::trim(SubFieldA1->text()).isEmpty());
     const int recipientFlag = mark(StaticText10d, Listbox1b->listCount() >= 1);
     MailFieldA1->setText(MailRunning({}));
     const int mailFlag = mark(StaticText10e, MailFieldA1->text() == QLatin1String("true"));
