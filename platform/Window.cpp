@@ -208,35 +208,21 @@ void Window::setTop(int top)
 void Window::moveFrameTo(const QPoint& position)
 {
     QRect geometry = m_frame->geometry();
-    if (geometry.topLeft() == position)
-        return;
-    // A window that exists in the window system hears of the move from it later, as it hears of
-    // the user's moves.
-    if (m_frame->testAttribute(Qt::WA_WState_Created))
-        m_placements.push_back(position);
     geometry.moveTopLeft(position);
     m_frame->setGeometry(geometry);
 }
 
-// Qt reports the program's own moves at once (or, for a hidden window, when it shows) and the
-// window system's reports of them later; only those later reports can also be the user's.
+// Qt delivers the program's own moves itself, at once or, for a hidden window, when it shows; what
+// the window system reports on its own (spontaneously) is the user's move or the window manager's,
+// wherever it ends.
 void Window::frameMoved(const QMoveEvent& event)
 {
     const QPoint position = m_frame->geometry().topLeft();
     if (position == m_position)
         return;
     m_position = position;
-    if (!event.spontaneous())
-        return;
-    const auto placed = std::find(m_placements.begin(), m_placements.end(), position);
-    if (placed != m_placements.end()) {
-        // The window system reports moves in order: earlier requests are behind it.
-        m_placements.erase(m_placements.begin(), placed + 1);
-        return;
-    }
-    // Where the window system put the window is no longer on the way to any place asked for.
-    m_placements.clear();
-    onMoved();
+    if (event.spontaneous())
+        onMoved();
 }
 
 void Window::setHeight(int height)

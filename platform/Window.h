@@ -6,7 +6,6 @@
 
 #include <QPoint>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -136,11 +135,8 @@ private:
     std::map<QString, QObject*> m_controls;
     std::vector<QObject*> m_controlOrder;
     std::vector<Anchored> m_anchored;
-    // Where the window was last seen, and the places the program has asked for that the window
-    // system has not reported back yet (oldest first): a report of one of those is the program's
-    // own move.
+    // Where the window was last seen: a report of the same place is no move.
     std::optional<QPoint> m_position;
-    std::deque<QPoint> m_placements;
     bool m_closeBox = true;
     bool m_minimizeBox = true;
     bool m_maximizeBox = true;

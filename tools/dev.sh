@@ -11,7 +11,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(cmake g++ make pkg-config clang-format
           qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev
           sqlcipher msmtp python3 python3-aiosmtpd zip unzip dbus-daemon
-          xvfb xauth)
+          xvfb xauth openbox x11-utils xdotool)
 
 install_packages() {
     local missing=()

@@ -1,100 +1,16 @@
 #include "app/MenuBar1.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/ListBox.h"
 #include "platform/MenuItem.h"
-#include "platform/PushButton.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/WindowStateLog.h"
-#include "windows/dialogs/AboutWindow.h"
-#include "windows/dialogs/Window1a.h"
-#include "windows/dialogs/WindowP1b.h"
-#include "windows/dialogs/WindowP2b.h"
 #include "windows/main/Window1.h"
-#include "windows/preferences/WindowP.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QWindow>
 
-namespace {
-
-// The window, brought up as the user does it, in front of the window it belongs to.
-using Opener = Window* (*)();
-
-Window* openMain()
-{
-    return &Window1();
-}
-
-Window* openPreferences()
-{
-    Window1().PrefButton1->push();
-    return &WindowP();
-}
-
-Window* openSendListAdd()
-{
-    Window1().NewButtonA1->push();
-    return &Window1a();
-}
-
-Window* openRecipientAdd()
-{
-    openPreferences();
-    if (!QTest::qWaitForWindowActive(WindowP().frame()))
-        return nullptr;
-    WindowP().AddButtonC1_Action();
-    return &WindowP1b();
-}
-
-Window* openRecipientEdit()
-{
-    openPreferences();
-    if (!QTest::qWaitForWindowActive(WindowP().frame()))
-        return nullptr;
-    WindowP().EmailListbox2->setListIndex(0);
-    WindowP().EditButtonC1_Action();
-    return &WindowP2b();
-}
-
-Window* openAbout()
-{
-    Window1()._HelpAbout_Action();
-    return &AboutWindow();
-}
-
-Window* preferencesWindow()
-{
-    return &WindowP();
-}
-
-Window* mainWindow()
-{
-    return &Window1();
-}
-
-struct Frame {
-    Opener open;
-    Window* (*owner)();
-    bool closeBox;
-    bool minimizeBox;
-    bool maximizeBox;
-    // The content area's size limits; a fixed window has one size.
-    QSize minimum;
-    QSize maximum;
-};
-
-const Frame Main{openMain, nullptr, true, true, false, {720, 460}, {720, 32000}};
-const Frame Preferences{openPreferences, nullptr, false, false, false, {680, 480}, {680, 480}};
-const Frame SendListAdd{openSendListAdd, mainWindow, true, false, false, {380, 120}, {380, 120}};
-const Frame RecipientAdd{openRecipientAdd, preferencesWindow, true, false, false, {380, 120}, {380, 120}};
-const Frame RecipientEdit{openRecipientEdit, preferencesWindow, true, false, false, {380, 145}, {380, 145}};
-const Frame About{openAbout, mainWindow, false, false, false, {456, 500}, {456, 500}};
-
-} // namespace
-
-Q_DECLARE_METATYPE(const Frame*)
+Q_DECLARE_METATYPE(const ProgramWindow*)
 
 class TestWindowFrames : public QObject {
     Q_OBJECT
@@ -114,30 +30,21 @@ private:
 void TestWindowFrames::init()
 {
     run = std::make_unique<ProgramRun>();
-    run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
-    run->storeAddresses({}, {"r0@example.com"});
-    run->start();
-    QTRY_VERIFY(Window1().isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(Window1().frame()));
+    QVERIFY(startForProgramWindows(*run));
 }
 
 void TestWindowFrames::whatTheWindowManagerIsTold_data()
 {
-    QTest::addColumn<const Frame*>("frame");
-    QTest::newRow("main window") << &Main;
-    QTest::newRow("Preferences") << &Preferences;
-    QTest::newRow("adding to the send list") << &SendListAdd;
-    QTest::newRow("adding a recipient") << &RecipientAdd;
-    QTest::newRow("editing a recipient") << &RecipientEdit;
-    QTest::newRow("About") << &About;
+    QTest::addColumn<const ProgramWindow*>("frame");
+    for (const ProgramWindow* window : AllProgramWindows)
+        QTest::newRow(window->name) << window;
 }
 
 void TestWindowFrames::whatTheWindowManagerIsTold()
 {
-    QFETCH(const Frame*, frame);
-    Window* window = frame->open();
+    QFETCH(const ProgramWindow*, frame);
+    Window* window = openShown(*frame);
     QVERIFY(window);
-    QTRY_VERIFY(window->isVisible());
     QWindow* handle = window->frame()->windowHandle();
     QVERIFY(handle);
 
@@ -160,7 +67,7 @@ void TestWindowFrames::whatTheWindowManagerIsTold()
 
 void TestWindowFrames::minimisedDialogComesBackInFront()
 {
-    Window* dialog = openRecipientAdd();
+    Window* dialog = openShown(RecipientAddFrame);
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog->frame()));
     // A window manager that offers a minimise box anyway: the dialog that blocks Preferences would
@@ -176,16 +83,17 @@ void TestWindowFrames::minimisedDialogComesBackInFront()
 
 void TestWindowFrames::mainMenusOffWhileADialogIsInFront_data()
 {
-    QTest::addColumn<const Frame*>("frame");
-    QTest::newRow("About") << &About;
-    QTest::newRow("adding to the send list") << &SendListAdd;
+    QTest::addColumn<const ProgramWindow*>("frame");
+    QTest::newRow("About") << &AboutFrame;
+    QTest::newRow("adding to the send list") << &SendListAddFrame;
 }
 
 void TestWindowFrames::mainMenusOffWhileADialogIsInFront()
 {
-    QFETCH(const Frame*, frame);
+    QFETCH(const ProgramWindow*, frame);
     const char* const names[] = {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"};
-    Window* dialog = frame->open();
+    Window* dialog = openShown(*frame);
+    QVERIFY(dialog);
     QTRY_COMPARE(QApplication::activeWindow(), dialog->frame());
     for (const char* name : names)
         QVERIFY2(!MenuBar1().lookup(QLatin1String(name))->enabled(), name);
