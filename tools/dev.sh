@@ -4,6 +4,7 @@
 #   tools/dev.sh run     build and start Vellodrin
 #   tools/dev.sh test    build and run the whole test suite
 #   tools/dev.sh build   install packages, configure and build only
+#   tools/dev.sh bench   also install what the benchmarks need, then run them all
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,8 @@ PACKAGES=(cmake g++ make pkg-config clang-format
           qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev
           sqlcipher msmtp python3 python3-aiosmtpd zip unzip dbus-daemon
           xvfb xauth openbox x11-utils xdotool)
+# Only the benchmarks need these (the watcher of mapped windows).
+BENCH_PACKAGES=(libxcb1-dev)
 
 install_packages() {
     local missing=()
@@ -45,8 +48,13 @@ test)
 build)
     build
     ;;
+bench)
+    PACKAGES+=("${BENCH_PACKAGES[@]}")
+    build
+    exec cmake --build "$BUILD_DIR" --target run-benchmarks
+    ;;
 *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|bench" >&2
     exit 2
     ;;
 esac
