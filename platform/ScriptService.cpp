@@ -1,9 +1,11 @@
 #include "platform/ScriptService.h"
 
 #include "platform/Application.h"
+#include "platform/EventLoopWait.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QTimer>
 
 #include <signal.h>
 #include <unistd.h>
@@ -87,9 +89,26 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
     if (!process.waitForStarted())
         return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
 
+    // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs.
+    EventLoopWait wait;
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        timedOut = true;
+        wait.quit();
+    });
+    QObject::connect(&process, &QProcess::finished, [&] { wait.quit(); });
+    if (process.state() != QProcess::NotRunning) {
+        limit.start(timeLimit);
+        wait.exec();
+    }
+
     ScriptResult result;
-    if (!process.waitForFinished(static_cast<int>(timeLimit.count()))) {
-        result.timedOut = true;
+    if (process.state() != QProcess::NotRunning) {
+        // Out of time, or the program is quitting, which waits for no script.
+        result.timedOut = timedOut;
         ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
         process.waitForFinished(reapMilliseconds);
     }
