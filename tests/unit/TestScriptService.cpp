@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -23,8 +25,11 @@ private slots:
     void failsWithoutRunnableScript_data();
     void failsWithoutRunnableScript();
     void stopsScriptAndItsChildrenAtTimeLimit();
+    void eventLoopRunsWhileTheScriptRuns();
+    void quittingStopsTheScript();
 
 private:
+    void verifyChildGone(const QString& pidFile);
     QString executable() const { return m_dir.path() + QStringLiteral("/Package/bin/program"); }
 
     QTemporaryDir m_dir;
@@ -155,7 +160,11 @@ void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
     QVERIFY(result.timedOut);
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
+    verifyChildGone(pidFile);
+}
 
+void TestScriptService::verifyChildGone(const QString& pidFile)
+{
     QFile file(pidFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString child = QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(file.readAll().trimmed()));
@@ -166,6 +175,40 @@ void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
             return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
         }(),
         3000);
+}
+
+// The script ends only once the event loop has created its file.
+void TestScriptService::eventLoopRunsWhileTheScriptRuns()
+{
+    const QString file = m_dir.path() + QStringLiteral("/created");
+    QTimer::singleShot(0, [&file] { QFile(file).open(QIODevice::WriteOnly); });
+    const ScriptResult result = ScriptService::instance().run(16, {file}, 60s);
+    QVERIFY(result.ok);
+    QVERIFY(!result.timedOut);
+}
+
+// A program that quits waits for no script, and leaves nothing of it behind.
+void TestScriptService::quittingStopsTheScript()
+{
+    const QString pidFile = m_dir.path() + QStringLiteral("/quit.pid");
+    QTimer started;
+    connect(&started, &QTimer::timeout, [&] {
+        if (QFileInfo(pidFile).size() > 0)
+            QCoreApplication::exit(0);
+    });
+    ScriptResult result;
+    QTimer::singleShot(0, [&] {
+        started.start(10);
+        result = ScriptService::instance().run(13, {pidFile}, 60s);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.timedOut);
+    QCOMPARE(result.exitCode, -1);
+    verifyChildGone(pidFile);
 }
 
 QTEST_GUILESS_MAIN(TestScriptService)
