@@ -89,27 +89,31 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
     if (!process.waitForStarted())
         return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
 
-    // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs.
+    // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
+    // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
+    const auto stopScript = [&process] { ::kill(-static_cast<pid_t>(process.processId()), SIGKILL); };
     EventLoopWait wait;
-    bool timedOut = false;
+    ScriptResult result;
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
-        timedOut = true;
+        result.timedOut = true;
+        stopScript();
         wait.quit();
     });
-    QObject::connect(&process, &QProcess::finished, [&] { wait.quit(); });
+    QObject::connect(&process, &QProcess::finished, [&] {
+        // Its process ID may go to another process from now on.
+        limit.stop();
+        wait.quit();
+    });
     if (process.state() != QProcess::NotRunning) {
         limit.start(timeLimit);
         wait.exec();
     }
-
-    ScriptResult result;
     if (process.state() != QProcess::NotRunning) {
-        // Out of time, or the program is quitting, which waits for no script.
-        result.timedOut = timedOut;
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        // The program is quitting, and waits for no script; or the limit struck.
+        stopScript();
         process.waitForFinished(reapMilliseconds);
     }
     result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
