@@ -90,7 +90,6 @@ void Window1::SendButtonA1_Action()
     if (m_sending)
         return;
     const EventLoopWait::Hold hold;
-    const BusyPointer busy;
     m_sending = true;
     // Disabling the focused Send would pass the focus on to the subject with all its text selected,
     // where the next keystroke would replace it; the window keeps the focus meanwhile instead.
@@ -109,14 +108,17 @@ void Window1::SendButtonA1_Action()
         recipients << Text::trim(Listbox1b->cell(row, 0));
 
     QList<SendFailure> failures;
-    for (const QString& recipient : recipients) {
-        const OutgoingMailResult result = OutgoingMail4({recipient, subject, sender, document});
-        if (!result.sent)
-            failures.append({recipient, result.reason, result.mailSetupFailed});
-        EventLoopWait::yield();
-        if (isClosed() || App().isQuitting()) {
-            m_sending = false;
-            return;
+    {
+        const BusyPointer busy;
+        for (const QString& recipient : recipients) {
+            const OutgoingMailResult result = OutgoingMail4({recipient, subject, sender, document});
+            if (!result.sent)
+                failures.append({recipient, result.reason, result.mailSetupFailed});
+            EventLoopWait::yield();
+            if (isClosed() || App().isQuitting()) {
+                m_sending = false;
+                return;
+            }
         }
     }
     m_sending = false;
