@@ -102,7 +102,8 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
         stopScript();
         wait.quit();
     });
-    QObject::connect(&process, &QProcess::finished, [&] {
+    // Tied to the limit, which goes first, so a late end of the script reaches nothing gone.
+    QObject::connect(&process, &QProcess::finished, &limit, [&] {
         // Its process ID may go to another process from now on.
         limit.stop();
         wait.quit();
