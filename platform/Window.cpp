@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/EventLoopWait.h"
 #include "platform/MenuDispatcher.h"
 #include "platform/MenuItem.h"
 #include "platform/Toolbar.h"
@@ -469,7 +470,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
         m_closing = true;
         onClose();
         emit closed();
-        deleteLater();
+        EventLoopWait::deleteWhenIdle(this);
         break;
     }
     default:

@@ -63,6 +63,8 @@ public:
     void hide();
     bool isVisible() const;
     void close();
+    // Closed, and so on its way out: a handler that waited may find its window closed meanwhile.
+    bool isClosed() const { return m_closing; }
 
     void setMenuBar(MenuBar* bar);
     MenuBar* menuBar() const { return m_menuBar; }

@@ -74,8 +74,9 @@ void TestMainWindowLists::choosingASenderFillsTheSenderFields()
     QCOMPARE(w.AddressFieldA2->helpTag(), QStringLiteral("Full name for ann@example.com"));
     w.PopupMenuA1->setListIndex(0);
     QCOMPARE(w.AddressFieldA1->text(), QStringLiteral("Ann Example <ann@example.com>"));
+    // Added by hand, without a stored sender string: the message goes out from the bare address.
     w.PopupMenuA1->setListIndex(2);
-    QCOMPARE(w.AddressFieldA1->text(), QString());
+    QCOMPARE(w.AddressFieldA1->text(), QStringLiteral("bob@example.org"));
     QCOMPARE(w.AddressFieldA2->text(), QString());
     QCOMPARE(w.AddressFieldA2->helpTag(), QStringLiteral("Full name for bob@example.org"));
 }
