@@ -1,18 +1,24 @@
 #include "app/ScriptBridges.h"
 
+#include "platform/EventLoopWait.h"
 #include "platform/ScriptService.h"
 
-#include <QCoreApplication>
 #include <QtDebug>
 
 using namespace std::chrono_literals;
 
 namespace {
-// The checklist asks four times a second and waits each time, so a stuck answer must not freeze
-// the window for long.
+// The checklist asks four times a second and waits each time, so a stuck answer must not hold it up
+// for long.
 constexpr auto mailRunningLimit = 1s;
-// msmtp has no network time-out unless the user sets one; a dead server must not hang a send forever.
+// The script gives msmtp a network time-out of its own; this only stops a script that hangs anyway.
 constexpr auto sendLimit = 120s;
+// The send script ends its standard error with this and the reason a message did not go out.
+const QLatin1String sendReasonPrefix("OutgoingMail4: ");
+// Exit statuses that blame the address or the document rather than the mail setup; msmtp gives the
+// first when the server refuses an address.
+constexpr int addressRefused = 65;
+constexpr int documentRefused = 66;
 
 ScriptResult runScript(int id, const QVariantList& values,
                        std::chrono::milliseconds limit = ScriptService::defaultTimeLimit)
@@ -24,9 +30,23 @@ ScriptResult runScript(int id, const QVariantList& values,
             parameters.append(value.toInt());
         else
             parameters.append(value.toString());
-        QCoreApplication::processEvents();
+        EventLoopWait::yield();
     }
     return ScriptService::instance().run(id, parameters, limit);
+}
+
+QString sendFailureReason(const ScriptResult& result)
+{
+    if (result.timedOut)
+        return QStringLiteral("no answer within %1 seconds; sending was stopped").arg(sendLimit.count());
+    const QStringList lines = result.errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->startsWith(sendReasonPrefix))
+            return line->mid(sendReasonPrefix.size()).trimmed();
+    }
+    if (result.exitCode < 0)
+        return QStringLiteral("the mail script could not run");
+    return QStringLiteral("the mail script failed with status %1").arg(result.exitCode);
 }
 } // namespace
 
@@ -60,16 +80,17 @@ QString Mail_FullName(const QVariantList& parameters)
     return runScript(174, parameters).output;
 }
 
-bool OutgoingMail4(const QVariantList& parameters)
+OutgoingMailResult OutgoingMail4(const QVariantList& parameters)
 {
     const ScriptResult result = runScript(177, parameters, sendLimit);
-    if (!result.ok) {
-        const QString why =
-            result.timedOut ? QStringLiteral("timed out") : QStringLiteral("status %1").arg(result.exitCode);
-        qWarning().noquote()
-            << QStringLiteral("Sending failed (%1): %2").arg(why, result.errorOutput.trimmed());
-    }
-    return result.ok;
+    if (result.ok)
+        return {true, QString(), false};
+    qWarning().noquote() << QStringLiteral("Sending failed (%1): %2")
+                                .arg(result.timedOut ? QStringLiteral("timed out")
+                                                     : QStringLiteral("status %1").arg(result.exitCode),
+                                     result.errorOutput.trimmed());
+    const bool blamesInput = result.exitCode == addressRefused || result.exitCode == documentRefused;
+    return {false, sendFailureReason(result), !blamesInput};
 }
 
 void LaunchSelf(const QVariantList& parameters)

@@ -17,6 +17,15 @@ QString MailRunning(const QVariantList& parameters);
 QString Mail_EmailAddresses(const QVariantList& parameters);
 // The full names of those senders, in the same order, joined by ", ".
 QString Mail_FullName(const QVariantList& parameters);
-// Sends one message (recipient, subject, sender, document path); true when Mail took it.
-bool OutgoingMail4(const QVariantList& parameters);
+// What became of one message.
+struct OutgoingMailResult {
+    bool sent = false;
+    // Why not, in a few words for the user, such as "no answer from the mail server".
+    QString reason;
+    // The mail setup or the server failed, rather than the address or the document.
+    bool mailSetupFailed = false;
+};
+
+// Sends one message (recipient, subject, sender, document path).
+OutgoingMailResult OutgoingMail4(const QVariantList& parameters);
 void LaunchSelf(const QVariantList& parameters);

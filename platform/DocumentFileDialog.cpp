@@ -46,7 +46,8 @@ void DocumentFileDialog::accept()
         takeFolder(files.first());
         return;
     }
-    // A typed name gets past the name filter; it must not get past the types.
+    // A typed name gets past the name filter; it must not get past the types, nor may a FIFO, a
+    // device or a socket pass for a document.
     if (files.size() == 1 && isForeignFile(files.first()))
         return;
     QFileDialog::accept();
@@ -61,9 +62,13 @@ bool DocumentFileDialog::isFolderDocument(const QString& path) const
 
 bool DocumentFileDialog::isForeignFile(const QString& path) const
 {
-    return !m_types.isEmpty() && QFileInfo(path).isFile() &&
-           std::none_of(m_types.cbegin(), m_types.cend(),
-                        [&](const ::FileType* type) { return type->matches(path); });
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    if (!info.isFile())
+        return true;
+    return !m_types.isEmpty() && std::none_of(m_types.cbegin(), m_types.cend(),
+                                              [&](const ::FileType* type) { return type->matches(path); });
 }
 
 void DocumentFileDialog::takeFolder(const QString& path)

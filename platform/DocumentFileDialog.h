@@ -24,6 +24,8 @@ public slots:
 
 private:
     bool isFolderDocument(const QString& path) const;
+    // Something other than a folder that is no document of the types: a file of another type, or a
+    // FIFO, device or socket.
     bool isForeignFile(const QString& path) const;
     void takeFolder(const QString& path);
 

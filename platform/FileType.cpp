@@ -78,8 +78,9 @@ bool FileType::matches(const QString& path) const
     const QString suffix = info.suffix().toLower();
     if (suffix.isEmpty() || !extensionList().contains(suffix))
         return false;
-    // Only package documents are folders here; a folder named "x.txt" is no text file.
-    return info.isDir() == isPackageExtension(suffix);
+    // Only package documents are folders here; a folder named "x.txt" is no text file, and neither
+    // is a FIFO or a device, which would never end or never answer when read.
+    return isPackageExtension(suffix) ? info.isDir() : info.isFile();
 }
 
 const FileType* FileType::lookup(const QString& name)

@@ -5,7 +5,7 @@
 
 // A kind of document known by name. Registering it makes it available to drop zones and open
 // dialogs, which find it by name and match files by extension (case-insensitive). A document
-// stored as a folder (".rtfd") matches as a folder; other documents match only as files.
+// stored as a folder (".rtfd") matches as a folder; other documents match only as regular files.
 class FileType {
 public:
     FileType() = default;

@@ -2,8 +2,12 @@
 
 #include "platform/Graphics.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -70,14 +74,6 @@ void ListBox::setColumnWidthsText(const QString& widths)
     }
 }
 
-void ListBox::setDragReorder(bool on)
-{
-    setDragEnabled(on);
-    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
-    setDefaultDropAction(Qt::MoveAction);
-    setDragDropOverwriteMode(false);
-}
-
 int ListBox::listIndex() const
 {
     const QList<QTreeWidgetItem*> selected = selectedItems();
@@ -98,8 +94,7 @@ void ListBox::setListIndex(int row)
 QTreeWidgetItem* ListBox::makeItem()
 {
     auto* item = new QTreeWidgetItem;
-    // Rows move between rows when dragged, never into another row.
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     return item;
 }
 
@@ -179,4 +174,107 @@ void ListBox::setCellBackgroundPaintHandler(CellBackgroundPaint handler)
 bool ListBox::paintCellBackground(Graphics& g, int row, int column) const
 {
     return m_cellBackgroundPaint && m_cellBackgroundPaint(g, row, column);
+}
+
+// Rows are reordered by the list itself rather than through the desktop's drag and drop: a row
+// never leaves its list, and the very row (with its unshown cells) moves, not a copy of its text.
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    endRowDrag();
+    if (m_dragReorder && event->button() == Qt::LeftButton) {
+        m_pressedAt = event->position().toPoint();
+        m_pressedRow = indexOfTopLevelItem(itemAt(m_pressedAt));
+    }
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedRow < 0 || !(event->buttons() & Qt::LeftButton)) {
+        QTreeWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (m_dropGap < 0 && (at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    // Near an edge the list scrolls, so that a row can be dragged past what it shows.
+    QScrollBar* bar = verticalScrollBar();
+    const int edge = qMax(4, sizeHintForRow(0) / 2);
+    if (at.y() < edge)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (at.y() > viewport()->height() - edge)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    m_dropGap = gapAt(at);
+    viewport()->update();
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int from = m_pressedRow;
+    const int gap = m_dropGap;
+    endRowDrag();
+    if (from >= 0 && gap >= 0)
+        moveRow(from, gap);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_dropGap >= 0 && event->key() == Qt::Key_Escape) {
+        endRowDrag();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void ListBox::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    if (m_dropGap < 0)
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(QRect(0, gapTop(m_dropGap) - 1, viewport()->width(), 2), palette().highlight());
+}
+
+int ListBox::gapAt(const QPoint& point) const
+{
+    if (listCount() == 0)
+        return 0;
+    if (QTreeWidgetItem* item = itemAt(QPoint(1, point.y()))) {
+        const QRect row = visualItemRect(item);
+        return indexOfTopLevelItem(item) + (point.y() >= row.center().y() ? 1 : 0);
+    }
+    return point.y() < visualItemRect(topLevelItem(0)).top() ? 0 : listCount();
+}
+
+int ListBox::gapTop(int gap) const
+{
+    if (gap < listCount())
+        return visualItemRect(topLevelItem(gap)).top();
+    return visualItemRect(topLevelItem(listCount() - 1)).bottom() + 1;
+}
+
+void ListBox::moveRow(int from, int gap)
+{
+    if (gap == from || gap == from + 1)
+        return;
+    QTreeWidgetItem* last = topLevelItem(m_lastIndex);
+    QTreeWidgetItem* row = takeTopLevelItem(from);
+    const int to = gap > from ? gap - 1 : gap;
+    insertTopLevelItem(to, row);
+    if (last)
+        m_lastIndex = indexOfTopLevelItem(last);
+    setListIndex(to);
+}
+
+void ListBox::endRowDrag()
+{
+    const bool shown = m_dropGap >= 0;
+    m_pressedRow = -1;
+    m_dropGap = -1;
+    if (shown)
+        viewport()->update();
 }

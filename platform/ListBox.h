@@ -7,7 +7,9 @@
 class Graphics;
 
 // A list of rows of text cells. A row keeps every cell written to it, also in columns beyond
-// those the list shows. LastIndex is the row most recently added with addRow.
+// those the list shows. LastIndex is the row most recently added with addRow. With drag reordering
+// on, the user moves a row within the list by dragging it with the mouse; the row keeps its cells
+// and its selection, and LastIndex follows the row it designates.
 class ListBox : public QTreeWidget {
     Q_OBJECT
 public:
@@ -16,7 +18,8 @@ public:
     // Shows a heading row with these texts (one per shown column).
     void setHeadings(const QStringList& headings);
     void setColumnWidthsText(const QString& widths);
-    void setDragReorder(bool on);
+    void setDragReorder(bool on) { m_dragReorder = on; }
+    bool dragReorder() const { return m_dragReorder; }
 
     int listCount() const { return topLevelItemCount(); }
     // The selected row, -1 when none.
@@ -43,12 +46,32 @@ public:
 signals:
     void opened();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // The gap between rows (0 above the first, listCount() below the last) nearest to a point of
+    // the viewport.
+    int gapAt(const QPoint& point) const;
+    int gapTop(int gap) const;
+    void moveRow(int from, int gap);
+    void endRowDrag();
+
     QStringList cells(int row) const;
     void setCells(QTreeWidgetItem* item, const QStringList& cells);
     QTreeWidgetItem* makeItem();
 
     int m_lastIndex = -1;
+    bool m_dragReorder = false;
+    // The row pressed with the mouse, while the button is down, and the point it was pressed at.
+    int m_pressedRow = -1;
+    QPoint m_pressedAt;
+    // The gap the dragged row would drop into, -1 until the mouse has moved far enough.
+    int m_dropGap = -1;
     int m_sortedColumn = -1;
     CellBackgroundPaint m_cellBackgroundPaint;
 };

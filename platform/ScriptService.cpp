@@ -1,9 +1,11 @@
 #include "platform/ScriptService.h"
 
 #include "platform/Application.h"
+#include "platform/EventLoopWait.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QTimer>
 
 #include <signal.h>
 #include <unistd.h>
@@ -87,10 +89,32 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
     if (!process.waitForStarted())
         return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
 
+    // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
+    // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
+    const auto stopScript = [&process] { ::kill(-static_cast<pid_t>(process.processId()), SIGKILL); };
+    EventLoopWait wait;
     ScriptResult result;
-    if (!process.waitForFinished(static_cast<int>(timeLimit.count()))) {
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
         result.timedOut = true;
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        stopScript();
+        wait.quit();
+    });
+    // Tied to the limit, which goes first, so a late end of the script reaches nothing gone.
+    QObject::connect(&process, &QProcess::finished, &limit, [&] {
+        // Its process ID may go to another process from now on.
+        limit.stop();
+        wait.quit();
+    });
+    if (process.state() != QProcess::NotRunning) {
+        limit.start(timeLimit);
+        wait.exec();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        // The program is quitting, and waits for no script; or the limit struck.
+        stopScript();
         process.waitForFinished(reapMilliseconds);
     }
     result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));

@@ -11,7 +11,8 @@
 
 // Runs the helper scripts of the application package by numeric ID: the executable
 // "<Resources>/Scripts/<ID>-<Name>". Each parameter is an argument of its own and no shell is
-// involved, so no value can turn into a command. Runs are synchronous and bounded in time.
+// involved, so no value can turn into a command. A run returns when its script has ended, but the
+// event loop keeps running while it waits (see EventLoopWait); every run is bounded in time.
 class ScriptService {
 public:
     static constexpr std::chrono::milliseconds defaultTimeLimit{30000};
@@ -23,8 +24,9 @@ public:
     // Installs a replacement, not owned; nullptr brings the real service back.
     static void setInstanceForTesting(ScriptService* service);
 
-    // Runs the script and waits for it. At the limit the script is killed together with everything
-    // it started in its process group; a script that must outlive its run starts a session of its own.
+    // Runs the script and waits for it. At the limit, or when the program quits meanwhile, the script
+    // is killed together with everything it started in its process group; a script that must outlive
+    // its run starts a session of its own.
     virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
                              std::chrono::milliseconds timeLimit);
 

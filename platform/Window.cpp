@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/EventLoopWait.h"
 #include "platform/MenuDispatcher.h"
 #include "platform/MenuItem.h"
 #include "platform/Toolbar.h"
@@ -11,8 +12,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -125,28 +128,52 @@ void Window::setContentSize(int width, int height)
 void Window::setMinimumContentSize(int width, int height)
 {
     m_content->setMinimumSize(width, height);
+    applySizeLimits();
 }
 
 void Window::setMaximumContentSize(int width, int height)
 {
     m_content->setMaximumSize(width, height);
+    applySizeLimits();
+}
+
+// The window manager sees only the whole window: its limits are the content's plus the menu bar
+// and the toolbar above it.
+void Window::applySizeLimits()
+{
+    const QPoint chrome = contentOffset();
+    const QSize above(chrome.x(), chrome.y());
+    const QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_frame->setMinimumSize((m_content->minimumSize() + above).boundedTo(largest));
+    m_frame->setMaximumSize((m_content->maximumSize() + above).boundedTo(largest));
 }
 
 void Window::setFrameButtons(bool closeBox, bool minimizeBox, bool maximizeBox)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeBox)
-        flags |= Qt::WindowCloseButtonHint;
-    if (minimizeBox)
-        flags |= Qt::WindowMinimizeButtonHint;
-    if (maximizeBox)
-        flags |= Qt::WindowMaximizeButtonHint;
-    m_frame->setWindowFlags(flags);
+    m_closeBox = closeBox;
+    m_minimizeBox = minimizeBox;
+    m_maximizeBox = maximizeBox;
+    applyWindowFlags();
 }
 
 void Window::setModal(bool modal)
 {
+    m_modal = modal;
+    applyWindowFlags();
     m_frame->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+}
+
+void Window::applyWindowFlags()
+{
+    Qt::WindowFlags flags =
+        (m_modal ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (m_closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    if (m_minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (m_maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    m_frame->setWindowFlags(flags);
 }
 
 int Window::left() const
@@ -171,18 +198,32 @@ int Window::height() const
 
 void Window::setLeft(int left)
 {
-    m_placedAt = QPoint(left, top());
-    QRect geometry = m_frame->geometry();
-    geometry.moveLeft(left - contentOffset().x());
-    m_frame->setGeometry(geometry);
+    moveFrameTo(QPoint(left - contentOffset().x(), m_frame->geometry().y()));
 }
 
 void Window::setTop(int top)
 {
-    m_placedAt = QPoint(left(), top);
+    moveFrameTo(QPoint(m_frame->geometry().x(), top - contentOffset().y()));
+}
+
+void Window::moveFrameTo(const QPoint& position)
+{
     QRect geometry = m_frame->geometry();
-    geometry.moveTop(top - contentOffset().y());
+    geometry.moveTopLeft(position);
     m_frame->setGeometry(geometry);
+}
+
+// Qt delivers the program's own moves itself, at once or, for a hidden window, when it shows; what
+// the window system reports on its own (spontaneously) is the user's move or the window manager's,
+// wherever it ends.
+void Window::frameMoved(const QMoveEvent& event)
+{
+    const QPoint position = m_frame->geometry().topLeft();
+    if (position == m_position)
+        return;
+    m_position = position;
+    if (event.spontaneous())
+        onMoved();
 }
 
 void Window::setHeight(int height)
@@ -190,12 +231,53 @@ void Window::setHeight(int height)
     setContentSize(width(), height);
 }
 
+int Window::toolbarHeight() const
+{
+    if (!m_toolbar || !m_toolbar->widget()->isVisibleTo(m_frame))
+        return 0;
+    return contentOffset().y() - m_toolbar->widget()->geometry().top();
+}
+
 void Window::show()
 {
     m_showPending = false;
+    if (m_modal && !m_frame->isVisible()) {
+        Window* owner = frontmost();
+        if (owner && owner != this) {
+            m_frame->winId();
+            m_frame->windowHandle()->setTransientParent(owner->m_frame->windowHandle());
+        }
+    }
     m_frame->show();
     m_frame->raise();
-    m_frame->activateWindow();
+    activate();
+}
+
+void Window::activate()
+{
+    // Qt counts a dialog as active while the window it belongs to is, and would not ask for it.
+    if (QWindow* handle = m_frame->windowHandle())
+        handle->requestActivate();
+}
+
+// Undoes what the window manager did against the window's boxes, once the state has settled.
+void Window::keepAllowedState()
+{
+    Qt::WindowStates unwanted = Qt::WindowFullScreen;
+    if (!m_minimizeBox)
+        unwanted |= Qt::WindowMinimized;
+    if (!m_maximizeBox)
+        unwanted |= Qt::WindowMaximized;
+    if (!(m_frame->windowState() & unwanted))
+        return;
+    QTimer::singleShot(0, this, [this, unwanted] {
+        if (!(m_frame->windowState() & unwanted) || !m_frame->isVisible())
+            return;
+        m_frame->setWindowState(m_frame->windowState() & ~unwanted);
+        m_frame->show();
+        m_frame->raise();
+        activate();
+    });
 }
 
 void Window::hide()
@@ -263,6 +345,7 @@ void Window::setToolbar(Toolbar* toolbar)
     m_toolbar = toolbar;
     m_frame->addToolBar(Qt::TopToolBarArea, toolbar->widget());
     toolbar->setWindowWidth(width());
+    applySizeLimits();
 }
 
 void Window::addControl(const QString& name, QObject* control)
@@ -353,6 +436,9 @@ bool Window::onKeyDown(const QString&)
 bool Window::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_content) {
+        // The content area moves within the window when the toolbar comes or goes.
+        if (event->type() == QEvent::Move)
+            applySizeLimits();
         if (event->type() == QEvent::Resize) {
             relayoutAnchored();
             if (m_toolbar)
@@ -364,8 +450,10 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Move:
-        if (m_placedAt != QPoint(left(), top()))
-            onMoved();
+        frameMoved(*static_cast<QMoveEvent*>(event));
+        break;
+    case QEvent::WindowStateChange:
+        keepAllowedState();
         break;
     case QEvent::WindowActivate:
         lastActivated() = this;
@@ -382,7 +470,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
         m_closing = true;
         onClose();
         emit closed();
-        deleteLater();
+        EventLoopWait::deleteWhenIdle(this);
         break;
     }
     default:

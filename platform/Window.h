@@ -14,6 +14,7 @@
 class MenuBar;
 class MenuItem;
 class QMainWindow;
+class QMoveEvent;
 class QWidget;
 class Toolbar;
 
@@ -36,10 +37,16 @@ public:
     QString title() const;
     void setTitle(const QString& title);
     void setContentSize(int width, int height);
+    // The limits of the content area; the window manager is given those of the whole window, so
+    // that it offers no size beyond them.
     void setMinimumContentSize(int width, int height);
     void setMaximumContentSize(int width, int height);
+    // The boxes the window manager offers in the title bar. A window without a minimise or
+    // maximise box is put back at once when a window manager that shows the box anyway minimises
+    // or maximises it; no window goes full screen.
     void setFrameButtons(bool closeBox, bool minimizeBox, bool maximizeBox);
-    // A modal window takes all input while it shows; the other windows wait until it closes.
+    // A modal window is a dialog: it takes all input while it shows, the other windows wait until
+    // it closes, and the window manager keeps it over the window that was in front when it showed.
     void setModal(bool modal);
 
     int left() const;
@@ -49,11 +56,15 @@ public:
     void setLeft(int left);
     void setTop(int top);
     void setHeight(int height);
+    // How far the toolbar, while it shows, pushes the content area down.
+    int toolbarHeight() const;
 
     void show();
     void hide();
     bool isVisible() const;
     void close();
+    // Closed, and so on its way out: a handler that waited may find its window closed meanwhile.
+    bool isClosed() const { return m_closing; }
 
     void setMenuBar(MenuBar* bar);
     MenuBar* menuBar() const { return m_menuBar; }
@@ -88,7 +99,8 @@ protected:
     virtual void onOpen() {}
     virtual bool onCloseRequest() { return true; }
     virtual void onClose() {}
-    // Raised when the window has moved, unless it is where the program itself placed it.
+    // Raised when the user (or the window manager) has moved the window; not when the program
+    // itself placed it.
     virtual void onMoved() {}
     virtual void onResizing() {}
     virtual void onResized() {}
@@ -108,6 +120,12 @@ private:
 
     void settleLayout() const;
     QPoint contentOffset() const;
+    void applyWindowFlags();
+    void applySizeLimits();
+    void moveFrameTo(const QPoint& position);
+    void frameMoved(const QMoveEvent& event);
+    void keepAllowedState();
+    void activate();
     void relayoutAnchored();
     void buildMenuBar();
 
@@ -119,8 +137,12 @@ private:
     std::map<QString, QObject*> m_controls;
     std::vector<QObject*> m_controlOrder;
     std::vector<Anchored> m_anchored;
-    // Where the program last put the content area: moves that end there are not the user's.
-    std::optional<QPoint> m_placedAt;
+    // Where the window was last seen: a report of the same place is no move.
+    std::optional<QPoint> m_position;
+    bool m_closeBox = true;
+    bool m_minimizeBox = true;
+    bool m_maximizeBox = true;
+    bool m_modal = false;
     bool m_closing = false;
     bool m_laidOutVisible = true;
     bool m_showPending = false;

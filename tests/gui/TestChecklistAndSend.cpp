@@ -10,7 +10,9 @@
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMainWindow>
 #include <QTest>
 
 class TestChecklistAndSend : public QObject {
@@ -20,12 +22,17 @@ private slots:
     void cleanup() { run.reset(); }
     void checklist_data();
     void checklist();
+    void subjectOfBlanksLeavesTheSubjectItemOff();
     void buttonStates();
     void sendsOneMessagePerRowInOrder();
     void chimeFollowsTheSetting_data();
     void chimeFollowsTheSetting();
     void failedMessagesAreReportedInsteadOfTheChime();
+    void sendTakesTheWindowAsItStoodWhenPressed();
+    void focusStaysWhereTheUserLeftIt_data();
+    void focusStaysWhereTheUserLeftIt();
     void pressingSendDuringASendDoesNothing();
+    void defaultSubject_data();
     void defaultSubject();
 
 private:
@@ -94,6 +101,20 @@ void TestChecklistAndSend::checklist()
     QCOMPARE(w.MailFieldA1->text(),
              missing == QLatin1String("mail") ? QStringLiteral("false") : QStringLiteral("true"));
     QVERIFY(!run->scripts.runs(172).isEmpty());
+}
+
+void TestChecklistAndSend::subjectOfBlanksLeavesTheSubjectItemOff()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.SubFieldA1->setText(QStringLiteral(" \t  "));
+    w.Timer2_Action();
+    QVERIFY(w.StaticText10c->isHidden());
+    QVERIFY(!w.SendButtonA1->isEnabled());
+    w.SubFieldA1->setText(QStringLiteral("  Report "));
+    w.Timer2_Action();
+    QVERIFY(!w.StaticText10c->isHidden());
+    QVERIFY(w.SendButtonA1->isEnabled());
 }
 
 void TestChecklistAndSend::buttonStates()
@@ -188,11 +209,76 @@ void TestChecklistAndSend::failedMessagesAreReportedInsteadOfTheChime()
     run->scripts.setFailingRecipients({"bad@example.com", "worse@example.com"});
     w.SendButtonA1_Action();
     QCOMPARE(run->scripts.runs(177).size(), 4);
-    QCOMPARE(run->dialogs.messages().size(), 1);
-    const QString message = run->dialogs.messages().first();
-    QVERIFY(message.contains(QStringLiteral("bad@example.com\nworse@example.com")));
-    QVERIFY(!message.contains(QStringLiteral("c@example.com")));
+    QCOMPARE(run->dialogs.messages(),
+             QStringList("The document could not be sent to:\n\n"
+                         "bad@example.com: refused by the server: 550 5.1.1 Mailbox unavailable\n"
+                         "worse@example.com: refused by the server: 550 5.1.1 Mailbox unavailable"));
     QCOMPARE(App().MySound1->timesPlayed(), 0);
+}
+
+// The window stays usable while the messages go out; what is changed meanwhile belongs to the next
+// send.
+void TestChecklistAndSend::sendTakesTheWindowAsItStoodWhenPressed()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.Listbox1b->addRow(QStringLiteral("second@example.org"));
+    w.Listbox1b->addRow(QStringLiteral("third@example.org"));
+    run->scripts.setDuringRun([&w](int id) {
+        if (id != 177)
+            return;
+        w.Listbox1b->deleteAllRows();
+        w.SubFieldA1->setText(QStringLiteral("Other"));
+        w.AddressFieldA1->setText(QStringLiteral("eve@example.net"));
+        w.SourceFieldA1->setText(QStringLiteral("/elsewhere.txt"));
+    });
+    w.SendButtonA1_Action();
+    const auto sends = run->scripts.runs(177);
+    QCOMPARE(sends.size(), 3);
+    const char* recipients[] = {"bob@example.org", "second@example.org", "third@example.org"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sends[i].arguments(), QStringList({QLatin1String(recipients[i]), "Report",
+                                                    "Ann Example <ann@example.com>", document}));
+    }
+}
+
+void TestChecklistAndSend::focusStaysWhereTheUserLeftIt_data()
+{
+    QTest::addColumn<bool>("moveFocus");
+    QTest::newRow("on Send") << false;
+    QTest::newRow("moved to the list while sending") << true;
+}
+
+// Disabling the focused Send once passed the focus to the subject with its text selected, and the
+// next keystroke replaced the subject.
+void TestChecklistAndSend::focusStaysWhereTheUserLeftIt()
+{
+    QFETCH(bool, moveFocus);
+    makeReady();
+    class Window1& w = Window1();
+    w.Timer2_Action();
+    QVERIFY(w.SendButtonA1->isEnabled());
+    QTRY_VERIFY(w.isVisible());
+    w.frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.frame()));
+    w.SendButtonA1->setFocus();
+    QWidget* subjectFocusedDuringSend = nullptr;
+    run->scripts.setDuringRun([&](int id) {
+        if (id != 177)
+            return;
+        if (QApplication::focusWidget() == w.SubFieldA1)
+            subjectFocusedDuringSend = w.SubFieldA1;
+        if (moveFocus)
+            w.Listbox1b->setFocus();
+    });
+    QTest::keyClick(w.SendButtonA1, Qt::Key_Space);
+    QCOMPARE(run->scripts.runs(177).size(), 1);
+    QVERIFY(!subjectFocusedDuringSend);
+    QWidget* expected = moveFocus ? static_cast<QWidget*>(w.Listbox1b) : w.SendButtonA1;
+    QCOMPARE(QApplication::focusWidget(), expected);
+    QVERIFY(w.SubFieldA1->selectedText().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QCOMPARE(w.SubFieldA1->text(), QStringLiteral("Report"));
 }
 
 void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
@@ -200,6 +286,8 @@ void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
     makeReady();
     class Window1& w = Window1();
     w.Listbox1b->addRow(QStringLiteral("second@example.org"));
+    w.Timer2_Action();
+    const qsizetype mailChecks = run->scripts.runs(172).size();
     run->scripts.setDuringRun([&w](int id) {
         if (id == 177) {
             w.Timer2_Action();
@@ -209,16 +297,37 @@ void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
     });
     w.SendButtonA1_Action();
     QCOMPARE(run->scripts.runs(177).size(), 2);
+    // A tick while a message goes out keeps the last answer rather than starting a script on top.
+    QCOMPARE(run->scripts.runs(172).size(), mailChecks);
     run->scripts.setDuringRun(nullptr);
     w.Timer2_Action();
     QVERIFY(w.SendButtonA1->isEnabled());
 }
 
+void TestChecklistAndSend::defaultSubject_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("on with a text") << "1"
+                                    << "Weekly figures"
+                                    << "Weekly figures";
+    QTest::newRow("off with a text") << "0"
+                                     << "Weekly figures"
+                                     << "";
+    QTest::newRow("on with no text") << "1"
+                                     << ""
+                                     << "";
+}
+
 void TestChecklistAndSend::defaultSubject()
 {
-    run->writeSettings({"100", "200", "", "", "", "", "", "1", "Weekly figures"});
+    QFETCH(QString, flag);
+    QFETCH(QString, text);
+    QFETCH(QString, subject);
+    run->writeSettings({"100", "200", "", "", "", "", "", flag, text});
     run->start();
-    QCOMPARE(Window1().SubFieldA1->text(), QStringLiteral("Weekly figures"));
+    QCOMPARE(Window1().SubFieldA1->text(), subject);
 }
 
 QTEST_MAIN(TestChecklistAndSend)

@@ -230,20 +230,19 @@ void TestDataKept::windowsOpenWithinReach_data()
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QPoint>("opensAt");
     QTest::addColumn<QRect>("screenLater");
+    // Where the preferences window opens; none given: above the main window by its toolbar's height.
     QTest::addColumn<QPoint>("preferencesAt");
 
     // The test screen is 1280 x 800; the main window 720 x 460, centred at 280, 170.
     const QPoint centred(280, 170);
     const QRect same(0, 0, 1280, 800);
-    QTest::newRow("on the screen") << QStringList{"100", "200"} << QPoint(100, 200) << same
-                                   << QPoint(100, 144);
+    QTest::newRow("on the screen") << QStringList{"100", "200"} << QPoint(100, 200) << same << QPoint();
     QTest::newRow("partly left of the screen")
-        << QStringList{"-550", "200"} << QPoint(-550, 200) << same << QPoint(-550, 144);
-    QTest::newRow("beyond the right edge")
-        << QStringList{"5000", "200"} << centred << same << QPoint(280, 114);
-    QTest::newRow("left of the screen") << QStringList{"-2000", "200"} << centred << same << QPoint(280, 114);
-    QTest::newRow("below the screen") << QStringList{"100", "3000"} << centred << same << QPoint(280, 114);
-    QTest::newRow("above the screen") << QStringList{"100", "-300"} << centred << same << QPoint(280, 114);
+        << QStringList{"-550", "200"} << QPoint(-550, 200) << same << QPoint();
+    QTest::newRow("beyond the right edge") << QStringList{"5000", "200"} << centred << same << QPoint();
+    QTest::newRow("left of the screen") << QStringList{"-2000", "200"} << centred << same << QPoint();
+    QTest::newRow("below the screen") << QStringList{"100", "3000"} << centred << same << QPoint();
+    QTest::newRow("above the screen") << QStringList{"100", "-300"} << centred << same << QPoint();
     // A smaller screen since start-up: the preferences window opens where it can be reached.
     QTest::newRow("screen grown smaller")
         << QStringList{"1000", "300"} << QPoint(1000, 300) << QRect(0, 0, 1024, 768) << QPoint(152, 154);
@@ -267,6 +266,8 @@ void TestDataKept::windowsOpenWithinReach()
     QVERIFY(TitleBarReachable(main));
 
     Screen::setAvailableGeometryForTesting(screenLater);
+    if (preferencesAt.isNull())
+        preferencesAt = opensAt - QPoint(0, main.toolbarHeight());
     main.PrefButton1_Action();
     QCOMPARE(QPoint(prefs.left(), prefs.top()), preferencesAt);
     QVERIFY(TitleBarReachable(prefs));

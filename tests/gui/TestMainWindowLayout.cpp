@@ -2,6 +2,7 @@
 #include "platform/Canvas.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
+#include "platform/MenuItem.h"
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
 #include "platform/Timer.h"
@@ -24,7 +25,7 @@ const LayoutRow rows[] = {
     {"WindowFieldA", "TextField", -35, 275, 22, 22, "", "", false, true},
     {"Canvas1", "Canvas", 20, 20, 128, 128, "", "Drag and drop a document file (.txt, .rtf, .rtfd)", true,
      true},
-    {"SourceFieldA1", "TextField", 260, 20, 440, 22, "", "", true, false},
+    {"SourceFieldA1", "TextField", 260, 20, 440, 22, "", "", true, true},
     {"StaticTextA1", "Label", 180, 22, 80, 22, "Source:", "", true, true},
     {"ShowButtonA1", "PushButton", 536, 46, 76, 20, "Show", "Click to locate the selected source file", true,
      false},
@@ -62,7 +63,7 @@ const LayoutRow rows[] = {
     {"MailFieldA1", "TextField", 180, 240, 22, 22, "", "", false, true},
     {"ListboxA1", "ListBox", 20, 375, 150, 53, "", "Used to get Address/Full name with PopupMenuA1", false,
      true},
-    {"AddressFieldA2", "TextField", 512, 85, 188, 22, "", "", true, false},
+    {"AddressFieldA2", "TextField", 512, 85, 188, 22, "", "", true, true},
     {"LaunchButtonA1", "PushButton", 624, 46, 76, 20, "Launch", "Click to launch the selected source file",
      true, false},
     {"OpenButtonA1", "PushButton", 45, 155, 76, 20, "Open", "Click to select a source file", true, true},
@@ -91,6 +92,7 @@ private slots:
     void init() { run = std::make_unique<ProgramRun>(); }
     void cleanup() { run.reset(); }
     void windowSettings();
+    void displayFieldsAreReadOnlyOnWhite();
     void everyControlAsLaidOut();
     void controlsInCreationOrder();
     void nonVisualControlsAndMarks();
@@ -120,6 +122,30 @@ void TestMainWindowLayout::windowSettings()
     QVERIFY(window.Toolbar1->isShown());
     QCOMPARE(window.Toolbar1->left(), 0);
     QCOMPARE(window.Toolbar1->width(), 720);
+}
+
+void TestMainWindowLayout::displayFieldsAreReadOnlyOnWhite()
+{
+    run->start();
+    class Window1& window = Window1();
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    for (TextField* field : {window.SourceFieldA1, window.AddressFieldA2}) {
+        field->setText(QStringLiteral("/home/ann/Letter.rtf"));
+        QVERIFY(field->isEnabled());
+        QVERIFY(field->isReadOnly());
+        const QImage look = field->grab().toImage();
+        QCOMPARE(look.pixelColor(field->width() - 4, field->height() / 2), QColor(Qt::white));
+        // The text can be selected and copied, not typed over.
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("/home/ann/Letter.rtf"));
+        window.updateMenus();
+        QVERIFY(window.menuItem(QStringLiteral("EditCopy"))->enabled());
+        QVERIFY(!window.menuItem(QStringLiteral("EditCut"))->enabled());
+        QVERIFY(!window.menuItem(QStringLiteral("EditPaste"))->enabled());
+    }
 }
 
 void TestMainWindowLayout::everyControlAsLaidOut()

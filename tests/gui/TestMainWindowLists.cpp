@@ -12,6 +12,7 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QMainWindow>
 #include <QPainter>
 #include <QTest>
 
@@ -73,8 +74,9 @@ void TestMainWindowLists::choosingASenderFillsTheSenderFields()
     QCOMPARE(w.AddressFieldA2->helpTag(), QStringLiteral("Full name for ann@example.com"));
     w.PopupMenuA1->setListIndex(0);
     QCOMPARE(w.AddressFieldA1->text(), QStringLiteral("Ann Example <ann@example.com>"));
+    // Added by hand, without a stored sender string: the message goes out from the bare address.
     w.PopupMenuA1->setListIndex(2);
-    QCOMPARE(w.AddressFieldA1->text(), QString());
+    QCOMPARE(w.AddressFieldA1->text(), QStringLiteral("bob@example.org"));
     QCOMPARE(w.AddressFieldA2->text(), QString());
     QCOMPARE(w.AddressFieldA2->helpTag(), QStringLiteral("Full name for bob@example.org"));
 }
@@ -122,26 +124,31 @@ void TestMainWindowLists::unreadableTablesLeaveEmptyListsAndOneMessage()
 void TestMainWindowLists::preferencesOpenAboveTheLastPosition_data()
 {
     QTest::addColumn<bool>("toolbar");
-    QTest::addColumn<int>("top");
-    QTest::newRow("toolbar showing") << true << 24;
-    QTest::newRow("toolbar hidden") << false << 80;
+    QTest::newRow("toolbar showing") << true;
+    QTest::newRow("toolbar hidden") << false;
 }
 
 void TestMainWindowLists::preferencesOpenAboveTheLastPosition()
 {
     QFETCH(bool, toolbar);
-    QFETCH(int, top);
     run->storeAddresses(senders, {"A@example.com"});
     run->start();
     class Window1& w = Window1();
     w.Listbox1b->addRow(QStringLiteral("kept@example.com"));
     w.Toolbar1->setVisible(toolbar);
+    w.setLeft(100);
+    w.setTop(200);
     Module1::WindowLeft = 100;
-    Module1::WindowTop = 80;
+    Module1::WindowTop = 200;
+    const int mainFrameTop = w.frame()->geometry().top();
     w.PrefButton1->push();
     class WindowP& prefs = WindowP();
     QCOMPARE(prefs.left(), 100);
-    QCOMPARE(prefs.top(), top);
+    // Preferences has a menu bar but no toolbar: raised by the toolbar's height, its frame lines up
+    // with the main window's.
+    QCOMPARE(w.toolbarHeight() > 0, toolbar);
+    QCOMPARE(prefs.top(), 200 - w.toolbarHeight());
+    QCOMPARE(prefs.frame()->geometry().top(), mainFrameTop);
     QTRY_VERIFY(prefs.isVisible());
     QVERIFY(!w.isVisible());
     QCOMPARE(listColumn(prefs.EmailListbox1, 0), QStringList({"ann@example.com", "bob@example.org"}));

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QTest>
+#include <QWindow>
 
 class TestMainWindowMenus : public QObject {
     Q_OBJECT
@@ -25,6 +26,7 @@ private slots:
     void linkLabelLooks();
     void aboutWindow_data();
     void aboutWindow();
+    void aboutWindowLink();
 
 private:
     std::unique_ptr<ProgramRun> run;
@@ -100,15 +102,13 @@ void TestMainWindowMenus::linkLabelLooks()
 void TestMainWindowMenus::aboutWindow_data()
 {
     QTest::addColumn<bool>("toolbar");
-    QTest::addColumn<int>("top");
-    QTest::newRow("toolbar showing") << true << 144;
-    QTest::newRow("toolbar hidden") << false << 200;
+    QTest::newRow("toolbar showing") << true;
+    QTest::newRow("toolbar hidden") << false;
 }
 
 void TestMainWindowMenus::aboutWindow()
 {
     QFETCH(bool, toolbar);
-    QFETCH(int, top);
     class Window1& w = Window1();
     w.Toolbar1->setVisible(toolbar);
     w.setLeft(100);
@@ -123,7 +123,9 @@ void TestMainWindowMenus::aboutWindow()
     QCOMPARE(about.StaticText2->text(), QStringLiteral("Ostrevin"));
     QCOMPARE(about.StaticText3->text(), QString::fromUtf8(BuildSettings::WebSite));
     QCOMPARE(about.left(), 232);
-    QCOMPARE(about.top(), top);
+    // Over the main window, their frames' tops in line.
+    QCOMPARE(about.top(), 200 - w.toolbarHeight());
+    QCOMPARE(about.frame()->geometry().top(), w.frame()->geometry().top());
     QCOMPARE(w.WindowFieldA->text(), QStringLiteral("1"));
     // A second About command shows the same window without moving it.
     w.setLeft(300);
@@ -135,6 +137,38 @@ void TestMainWindowMenus::aboutWindow()
     QVERIFY(!ImplicitInstance<class AboutWindow>::existing());
     w._HelpAbout_Action();
     QCOMPARE(AboutWindow().left(), 432);
+}
+
+void TestMainWindowMenus::aboutWindowLink()
+{
+    QTRY_VERIFY(Window1().isVisible());
+    Window1()._HelpAbout_Action();
+    class AboutWindow& about = AboutWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(about.frame()));
+    Label* link = about.StaticText3;
+    QCOMPARE(link->textColor(), QColor(Qt::black));
+    QVERIFY(!link->underline());
+    QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+
+    // The mouse comes over the link, then goes back to the window around it.
+    QWindow* window = about.frame()->windowHandle();
+    const QPoint onLink = link->mapTo(about.frame(), link->rect().center());
+    const QPoint besideLink = link->mapTo(about.frame(), QPoint(link->width() / 2, -8));
+    QTest::mouseMove(window, besideLink);
+    QTest::mouseMove(window, onLink);
+    QTRY_VERIFY(link->underline());
+    QCOMPARE(link->textColor(), QColor(0, 0, 255));
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(window, besideLink);
+    QTRY_VERIFY(!link->underline());
+    QCOMPARE(link->textColor(), QColor(Qt::black));
+    QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+
+    // A click opens the maker's site and leaves the window open.
+    QTest::mouseClick(window, Qt::LeftButton, {}, onLink);
+    QCOMPARE(run->desktop.openedUrls(), QList<QUrl>({QUrl(QString::fromUtf8(BuildSettings::WebSite))}));
+    QCOMPARE(ImplicitInstance<class AboutWindow>::existing(), &about);
+    QVERIFY(about.isVisible());
 }
 
 QTEST_MAIN(TestMainWindowMenus)

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/file.h>
 
@@ -42,7 +43,7 @@ class TestOneCopy : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { run.reset(); }
+    void cleanup();
     void secondStartBringsTheFirstToTheFront_data();
     void secondStartBringsTheFirstToTheFront();
     void secondStartWithoutAnAnswerSaysSo();
@@ -59,6 +60,15 @@ void TestOneCopy::init()
     run = std::make_unique<ProgramRun>();
     run->writeSettings({"100", "200", "", "", "", "", "", "", "Subject"});
     run->storeAddresses({{"ann@example.com", "Ann", "Ann <ann@example.com>"}}, {"bob@example.org"});
+}
+
+void TestOneCopy::cleanup()
+{
+    run.reset();
+    // A program that quit leaves Qt refusing to run the event loops in which scripts are awaited,
+    // until the main loop has run once more.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 void TestOneCopy::secondStartBringsTheFirstToTheFront_data()

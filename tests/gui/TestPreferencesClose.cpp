@@ -2,33 +2,16 @@
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ListBox.h"
 #include "platform/PushButton.h"
-#include "platform/RecordSet.h"
 #include "platform/Screen.h"
 #include "platform/TextField.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TableRows.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
 #include <QDir>
 #include <QMainWindow>
 #include <QTest>
-
-namespace {
-
-QStringList rows(const QString& sql)
-{
-    QStringList result;
-    auto rs = App().myDB2->sqlSelect(sql);
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        QStringList fields;
-        for (int k = 1; k <= rs->fieldCount(); ++k)
-            fields << rs->idxField(k).stringValue();
-        result << fields.join(QLatin1Char('|'));
-    }
-    return result;
-}
-
-} // namespace
 
 class TestPreferencesClose : public QObject {
     Q_OBJECT
@@ -143,9 +126,9 @@ void TestPreferencesClose::closeSavesSettingsAndBothTables()
     prefs.CloseButton1->push();
     QCOMPARE(run->readSettings().last(), QStringLiteral("New subject"));
     QCOMPARE(
-        rows(QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
+        tableRows(QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
         QStringList({"ann@example.com|Ann|Ann <ann@example.com>", "bob@example.org|Bob|<bob@example.org>"}));
-    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
              QStringList({"x@example.com", "x@example.com"}));
     QTRY_VERIFY(Window1().isVisible());
     QVERIFY(!prefs.isVisible());
@@ -161,7 +144,7 @@ void TestPreferencesClose::requireRestartRelaunchesAndQuits()
     prefs.EditFieldA2->setText(QStringLiteral("1"));
     prefs.EmailListbox2->deleteAllRows();
     prefs.CloseButton1_Action();
-    QVERIFY(rows(QStringLiteral("SELECT EAddress FROM Email2")).isEmpty());
+    QVERIFY(tableRows(QStringLiteral("SELECT EAddress FROM Email2")).isEmpty());
     QCOMPARE(run->desktop.started().size(), 1);
     QCOMPARE(run->desktop.started().first(),
              QStringList({packageDir() + QStringLiteral("/Resources/Relaunch.app"),
@@ -177,7 +160,7 @@ void TestPreferencesClose::failedDeleteKeepsTheTableAndGoesOn()
     WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
     WindowP().CloseButton1_Action();
     QCOMPARE(run->dialogs.messages(), QStringList({run->databaseError(1, "no such table: Email1")}));
-    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
              QStringList({"old@example.com", "new@example.com"}));
 }
 
@@ -193,7 +176,7 @@ void TestPreferencesClose::failedInsertKeepsTheOldRows()
     WindowP().CloseButton1_Action();
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
-    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
 }
 
 void TestPreferencesClose::failedCommitKeepsTheOldRows()
@@ -213,11 +196,11 @@ void TestPreferencesClose::failedCommitKeepsTheOldRows()
     WindowP().CloseButton1_Action();
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
-    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
     // The failed transaction is over: the next rewrite starts cleanly.
     db.sqlExecute(QStringLiteral("DROP TRIGGER orphan"));
     WindowP().CloseButton1_Action();
-    QCOMPARE(rows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
              QStringList({"old@example.com", "new@example.com"}));
     QCOMPARE(run->dialogs.messages().size(), 1);
 }

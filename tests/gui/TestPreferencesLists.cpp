@@ -2,9 +2,12 @@
 #include "platform/ImplicitInstance.h"
 #include "platform/ListBox.h"
 #include "platform/PushButton.h"
+#include "platform/TabPanel.h"
 #include "platform/TextField.h"
+#include "tests/support/Drops.h"
 #include "tests/support/ListCells.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TableRows.h"
 #include "windows/dialogs/WindowP1a.h"
 #include "windows/dialogs/WindowP1b.h"
 #include "windows/dialogs/WindowP2a.h"
@@ -12,6 +15,7 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QMainWindow>
 #include <QPainter>
 #include <QTest>
 
@@ -56,6 +60,7 @@ private slots:
     void addNewAppendsToItsOwnList();
     void listsAreStriped_data();
     void listsAreStriped();
+    void draggedRowKeepsItsCellsAndSelectionAndReachesTheTable();
 
 private:
     void start(const QList<QStringList>& senders, const QStringList& recipients);
@@ -231,6 +236,44 @@ void TestPreferencesLists::listsAreStriped()
     QCOMPARE(paint(1), QColor(Qt::white));
     QCOMPARE(paint(2), QColor(0xF1, 0xF5, 0xFA));
     QVERIFY(!handled);
+}
+
+void TestPreferencesLists::draggedRowKeepsItsCellsAndSelectionAndReachesTheTable()
+{
+    start(Senders, Recipients);
+    class WindowP& w = WindowP();
+    w.TabPanel1->setValue(2);
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    ListBox* list = w.EmailListbox1;
+    // The Mail import appends a row; "Add" would fill its first cell if it were empty.
+    list->addRow(QStringLiteral("dee@example.com"));
+    list->setCell(list->lastIndex(), 1, QStringLiteral("Dee"));
+    list->setCell(list->lastIndex(), 2, QStringLiteral("Dee <dee@example.com>"));
+    dragRow(list, 3, 0);
+    dragRow(list, 1, 4);
+    const QStringList order = {"dee@example.com", "bob@example.org", "cy@example.net", "ann@example.com"};
+    QCOMPARE(listColumn(list), order);
+    QCOMPARE(list->cell(list->listIndex(), 0), QStringLiteral("ann@example.com"));
+    QCOMPARE(list->cell(list->lastIndex(), 0), QStringLiteral("dee@example.com"));
+    QCOMPARE(list->cell(3, 2), Senders.at(0).at(2));
+
+    // Remove acts on the row the user dragged, wherever it went.
+    w.TimerE1_Action();
+    w.RemoveButtonE1->push();
+    QCOMPARE(listColumn(list), order.mid(0, 3));
+    list->setListIndex(0);
+    w.TabPanel1->setValue(3);
+    dragRow(w.EmailListbox2, 0, 2);
+    QCOMPARE(listColumn(w.EmailListbox2),
+             QStringList({"r1@example.com", "r0@example.com", "r2@example.com", "r3@example.com"}));
+    w.Timer2_Action();
+    w.Timer1_Action();
+    w.CloseButton1->push();
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
+             QStringList({"dee@example.com|Dee|Dee <dee@example.com>", "bob@example.org||<bob@example.org>",
+                          "cy@example.net|Cy|Cy <cy@example.net>"}));
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+             listColumn(w.EmailListbox2));
 }
 
 QTEST_MAIN(TestPreferencesLists)

@@ -271,14 +271,14 @@ void TestPreferencesWindow::listsAndLooks()
     class WindowP& w = window();
     QCOMPARE(w.EmailListbox1->columnCount(), 2);
     QCOMPARE(w.EmailListbox1->header()->sectionSize(1), 220);
-    QCOMPARE(w.EmailListbox1->dragDropMode(), QAbstractItemView::InternalMove);
+    QVERIFY(w.EmailListbox1->dragReorder());
     QCOMPARE(w.EmailListbox2->columnCount(), 1);
-    QCOMPARE(w.EmailListbox2->dragDropMode(), QAbstractItemView::InternalMove);
+    QVERIFY(w.EmailListbox2->dragReorder());
     QCOMPARE(w.EmailListbox0a->columnCount(), 3);
     QCOMPARE(w.EmailListbox0b->columnCount(), 1);
     for (const ListBox* snapshot : {w.EmailListbox0a, w.EmailListbox0b}) {
         QVERIFY(snapshot->isHeaderHidden());
-        QCOMPARE(snapshot->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QVERIFY(!snapshot->dragReorder());
         QCOMPARE(snapshot->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 

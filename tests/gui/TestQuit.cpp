@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Module1.h"
 #include "platform/MenuDispatcher.h"
 #include "platform/TextField.h"
 #include "tests/support/FileSizeLimit.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 class TestQuit : public QObject {
     Q_OBJECT
@@ -20,6 +22,7 @@ private slots:
     void quitSavesOnceAndEndsTwoSecondsLater_data();
     void quitSavesOnceAndEndsTwoSecondsLater();
     void movedWindowSavesItsPosition();
+    void moveBackToThePlacedPositionIsSaved();
     void unwritableSettingsAreReportedAndTheProgramStillEnds();
 
 private:
@@ -87,6 +90,25 @@ void TestQuit::movedWindowSavesItsPosition()
     QCOMPARE(top, QString::number(w.top()));
     w._FileQuit_Action();
     QCOMPARE(run->readSettings().mid(0, 2), QStringList({left, top}));
+}
+
+void TestQuit::moveBackToThePlacedPositionIsSaved()
+{
+    class Window1& w = Window1();
+    QTRY_VERIFY(w.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    QCOMPARE(QPoint(w.left(), w.top()), QPoint(100, 200));
+    // Dragged away and back by the user, as the window manager reports it.
+    QWindow* window = w.frame()->windowHandle();
+    const QPoint placed = window->position();
+    window->setPosition(placed + QPoint(150, 60));
+    QTRY_COMPARE(w.LeftField1->text(), QStringLiteral("250"));
+    window->setPosition(placed);
+    QTRY_COMPARE(w.LeftField1->text(), QStringLiteral("100"));
+    QCOMPARE(w.TopField1->text(), QStringLiteral("200"));
+    QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), QPoint(100, 200));
+    w._FileQuit_Action();
+    QCOMPARE(run->readSettings().mid(0, 2), QStringList({"100", "200"}));
 }
 
 void TestQuit::unwritableSettingsAreReportedAndTheProgramStillEnds()

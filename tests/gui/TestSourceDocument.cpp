@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestSourceDocument : public QObject {
     Q_OBJECT
 private slots:
@@ -73,6 +75,7 @@ void TestSourceDocument::dropAcceptsDocumentTypesOnly_data()
     QTest::newRow("rtfd folder") << "Letter.rtfd" << true;
     QTest::newRow("pdf") << "notes.pdf" << false;
     QTest::newRow("no extension") << "notes" << false;
+    QTest::newRow("FIFO named like a text") << "fifo.txt" << false;
 }
 
 void TestSourceDocument::dropAcceptsDocumentTypesOnly()
@@ -80,7 +83,10 @@ void TestSourceDocument::dropAcceptsDocumentTypesOnly()
     QFETCH(QString, name);
     QFETCH(bool, accepted);
     run->start();
-    const QString path = makeFile(name);
+    const bool fifo = name.startsWith(QLatin1String("fifo"));
+    const QString path = fifo ? run->environment.path() + QLatin1Char('/') + name : makeFile(name);
+    if (fifo)
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     QCOMPARE(dropFiles(Window1().Canvas1, {path}), accepted);
     QCOMPARE(Window1().SourceFieldA1->text(), accepted ? path : QString());
 }

@@ -98,15 +98,18 @@ void TestMailScripts::mailRunning_data()
                                               << "" << true << "true";
     QTest::newRow("from address in the defaults") << "from-in-defaults.conf"
                                                   << "" << true << "true";
-    QTest::newRow("no default account") << "no-default.conf"
-                                        << "" << true << "false";
+    // Sending picks the account by the sender's address, so none needs to be the default.
+    QTest::newRow("one account, no default") << "no-default.conf"
+                                             << "" << true << "true";
     QTest::newRow("default account without from") << "default-without-from.conf"
                                                   << "" << true << "false";
+    QTest::newRow("no account with both server and from") << "no-host.conf"
+                                                          << "" << true << "false";
     QTest::newRow("~/.msmtprc") << ""
                                 << "alias.conf" << true << "true";
     // msmtp reads ~/.msmtprc alone when it exists, whatever the XDG file holds.
     QTest::newRow("~/.msmtprc hides the XDG file") << "alias.conf"
-                                                   << "no-default.conf" << true << "false";
+                                                   << "no-host.conf" << true << "false";
     QTest::newRow("msmtp not installed") << "alias.conf"
                                          << "" << false << "false";
 }
@@ -140,6 +143,10 @@ void TestMailScripts::mailImport_data()
         << QStringLiteral("Doe Jane, %1, Jürgen \"Jo\" Müller").arg(system);
     QTest::newRow("alias of the only account") << "alias.conf"
                                                << "alice@example.org" << system;
+    // The same rule as the checklist's Mail item: an account without a server cannot send.
+    QTest::newRow("no account with both server and from") << "no-host.conf"
+                                                          << ""
+                                                          << "";
     QTest::newRow("no configuration") << ""
                                       << ""
                                       << "";

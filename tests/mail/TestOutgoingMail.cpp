@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 const QString hostileName = QStringLiteral("My Files/it's a \"draft\" $(touch pwned) -n.txt");
 
@@ -65,6 +67,8 @@ private slots:
     void deliversOneMessagePerRecipient();
     void reportsFailedMessages_data();
     void reportsFailedMessages();
+    void choosesTheAccountBySender_data();
+    void choosesTheAccountBySender();
 
 private:
     QString document(const QString& name) const
@@ -72,11 +76,14 @@ private:
         return m_env->path() + QStringLiteral("/documents/") + name;
     }
 
+    bool writeConfig(bool defaultAccount) const;
+
     std::optional<TestEnvironment> m_env;
     EnvironmentOverride m_overrides;
     SmtpTestServer m_server;
     SmtpTestServer m_refusingServer;
     QString m_mailbox;
+    quint16 m_unreachablePort = 0;
 };
 
 void TestOutgoingMail::initTestCase()
@@ -94,21 +101,33 @@ void TestOutgoingMail::initTestCase()
     QVERIFY2(m_refusingServer.startWith(QStringLiteral("refusing_handler.RefuseRecipients")),
              qPrintable(m_refusingServer.errors()));
 
-    // Each sender address has an account of its own, so a message that reaches the wrong server
-    // shows that msmtp chose the account by something other than the sender.
+    m_unreachablePort = SmtpTestServer::freePort();
+    QVERIFY(writeConfig(true));
+
+    // Documents that cannot be sent.
+    QVERIFY(::mkfifo(QFile::encodeName(document(QStringLiteral("pipe.txt"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), document(QStringLiteral("zero.rtf"))));
+    QVERIFY(QFile::copy(document(QStringLiteral("Note.txt")), document(QStringLiteral("Note.pdf"))));
+    QVERIFY(QDir().mkpath(document(QStringLiteral("Folder.txt"))));
+}
+
+// Each sender address has an account of its own, so a message that reaches the wrong server shows
+// that msmtp chose the account by something other than the sender.
+bool TestOutgoingMail::writeConfig(bool defaultAccount) const
+{
     const QString config = QStringLiteral("defaults\nhost 127.0.0.1\ntls off\nauth off\n\n"
                                           "account work\nport %1\nfrom alice@example.org\n\n"
                                           "account home\nport %1\nfrom bob@example.net\n\n"
                                           "account refused\nport %2\nfrom carol@example.com\n\n"
-                                          "account unreachable\nport %3\nfrom dave@example.com\n\n"
-                                          "account default : work\n")
+                                          "account unreachable\nport %3\nfrom dave@example.com\n\n%4")
                                .arg(m_server.port())
                                .arg(m_refusingServer.port())
-                               .arg(SmtpTestServer::freePort());
-    QVERIFY(QDir().mkpath(m_env->configHome() + QStringLiteral("/msmtp")));
+                               .arg(m_unreachablePort)
+                               .arg(defaultAccount ? QStringLiteral("account default : work\n") : QString());
     QFile file(m_env->configHome() + QStringLiteral("/msmtp/config"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(config.toUtf8());
+    return QDir().mkpath(m_env->configHome() + QStringLiteral("/msmtp")) &&
+           file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(config.toUtf8()) == config.toUtf8().size();
 }
 
 void TestOutgoingMail::cleanupTestCase()
@@ -211,7 +230,7 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     QFETCH(QString, expectedType);
 
     for (const QString& recipient : recipients)
-        QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}));
+        QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}).sent);
 
     const QJsonArray messages = receivedMessages(m_mailbox);
     QCOMPARE(messages.size(), recipients.size());
@@ -253,38 +272,120 @@ void TestOutgoingMail::reportsFailedMessages_data()
 {
     QTest::addColumn<QString>("recipient");
     QTest::addColumn<QString>("sender");
-    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("mailSetupFailed");
+    const QString alice = QStringLiteral("Alice <alice@example.org>");
+    const QString note = document(QStringLiteral("Note.txt"));
+    const QString notPlain = QStringLiteral("not a plain e-mail address");
+
     QTest::newRow("server refuses") << "ann@example.org"
-                                    << "Carol <carol@example.com>"
-                                    << "Note.txt";
-    QTest::newRow("server unreachable") << "ann@example.org"
-                                        << "Dave <dave@example.com>"
-                                        << "Note.txt";
-    QTest::newRow("missing document") << "ann@example.org"
-                                      << "Alice <alice@example.org>"
-                                      << "Missing.txt";
-    QTest::newRow("recipient with an SMTP command") << "ann@example.org\r\nRCPT TO:<eve@evil.example>"
-                                                    << "Alice <alice@example.org>"
-                                                    << "Note.txt";
-    QTest::newRow("two recipients in one") << "ann@example.org, eve@evil.example"
-                                           << "Alice <alice@example.org>"
-                                           << "Note.txt";
-    QTest::newRow("no recipient") << ""
-                                  << "Alice <alice@example.org>"
-                                  << "Note.txt";
-    QTest::newRow("sender address with a line break") << "ann@example.org"
-                                                      << "Alice <alice@example.org\nBcc: eve@evil.example>"
-                                                      << "Note.txt";
+                                    << "Carol <carol@example.com>" << note
+                                    << "refused by the server: 550 5.1.1 Mailbox unavailable" << false;
+    QTest::newRow("server unreachable")
+        << "ann@example.org"
+        << "Dave <dave@example.com>" << note << "cannot connect to 127.0.0.1, port " << true;
+
+    // Each of these would reach someone other than the one address shown, or be mangled on the way.
+    const char* recipients[][2] = {
+        {"SMTP command", "ann@example.org\r\nRCPT TO:<eve@evil.example>"},
+        {"two recipients", "ann@example.org, eve@evil.example"},
+        {"no recipient", ""},
+        {"comment", "carol@example.com(dave@example.net)"},
+        {"command substitution", "$(touch${IFS}pwned)@example.com"},
+        {"quoted local part", "\"x y\"@example.com"},
+        {"route", "@relay.example:ann@example.org"},
+        {"group", "friends: ann@example.org;"},
+        {"display name", "Ann <ann@example.org>"},
+        {"angle brackets", "<ann@example.org>"},
+        {"two at signs", "ann@relay@example.org"},
+        {"dot at the start", ".ann@example.org"},
+        {"two dots", "ann..lee@example.org"},
+        {"no domain", "ann@"},
+        {"empty label", "ann@example..org"},
+        {"domain literal", "ann@[127.0.0.1]"},
+        {"space", "ann lee@example.org"},
+        {"non-ASCII local part", "jürgen@example.org"},
+        {"non-ASCII domain", "ann@exämple.org"},
+    };
+    for (const auto& [name, recipient] : recipients)
+        QTest::newRow(name) << QString::fromUtf8(recipient) << alice << note << notPlain << false;
+
+    const QString badSender = QStringLiteral("the sender is not a plain e-mail address");
+    const char* senders[][2] = {
+        {"sender address with a line break", "Alice <alice@example.org\nBcc: eve@evil.example>"},
+        {"sender with a comment", "carol@example.com(dave@example.net)"},
+        {"sender with a quoted local part", "Alice <\"alice lee\"@example.org>"},
+        {"name without address", "Alice"},
+        {"no sender", ""},
+    };
+    for (const auto& [name, sender] : senders)
+        QTest::newRow(name) << "ann@example.org" << QString::fromUtf8(sender) << note << badSender << false;
+
+    QTest::newRow("missing document") << "ann@example.org" << alice << document(QStringLiteral("Missing.txt"))
+                                      << "the document cannot be read: No such file or directory" << false;
+    // Read, either would never end: the script must turn them away without opening them.
+    QTest::newRow("FIFO") << "ann@example.org" << alice << document(QStringLiteral("pipe.txt"))
+                          << "the document is not a regular file" << false;
+    QTest::newRow("device") << "ann@example.org" << alice << QStringLiteral("/dev/zero")
+                            << "the document is not a regular file" << false;
+    QTest::newRow("link to a device") << "ann@example.org" << alice << document(QStringLiteral("zero.rtf"))
+                                      << "the document is not a regular file" << false;
+    QTest::newRow("other type") << "ann@example.org" << alice << document(QStringLiteral("Note.pdf"))
+                                << "the document is not a .txt, .rtf or .rtfd document" << false;
+    QTest::newRow("folder named like a text")
+        << "ann@example.org" << alice << document(QStringLiteral("Folder.txt"))
+        << "the document is not a .txt, .rtf or .rtfd document" << false;
 }
 
 void TestOutgoingMail::reportsFailedMessages()
 {
     QFETCH(QString, recipient);
     QFETCH(QString, sender);
-    QFETCH(QString, documentName);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QFETCH(bool, mailSetupFailed);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    QVERIFY(!OutgoingMail4({recipient, QStringLiteral("Hello"), sender, document(documentName)}));
+    const OutgoingMailResult result = OutgoingMail4({recipient, QStringLiteral("Hello"), sender, path});
+    QVERIFY(!result.sent);
+    QVERIFY2(result.reason.startsWith(reason), qPrintable(result.reason));
+    QCOMPARE(result.mailSetupFailed, mailSetupFailed);
     QVERIFY(receivedMessages(m_mailbox).isEmpty());
+}
+
+void TestOutgoingMail::choosesTheAccountBySender_data()
+{
+    QTest::addColumn<bool>("defaultAccount");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("own account, no default") << false << "Bob <BOB@example.net>"
+                                             << "";
+    QTest::newRow("no own account, the default") << true << "zed@example.org"
+                                                 << "";
+    QTest::newRow("neither") << false << "Zed <zed@example.org>"
+                             << "no msmtp account for zed@example.org";
+}
+
+void TestOutgoingMail::choosesTheAccountBySender()
+{
+    QFETCH(bool, defaultAccount);
+    QFETCH(QString, sender);
+    QFETCH(QString, reason);
+    QVERIFY(writeConfig(defaultAccount));
+    if (!reason.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    const OutgoingMailResult result = OutgoingMail4(
+        {QStringLiteral("ann@example.org"), QStringLiteral("Hello"), sender, document("Note.txt")});
+    QVERIFY(writeConfig(true));
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.sent, reason.isEmpty());
+    QCOMPARE(receivedMessages(m_mailbox).size(), reason.isEmpty() ? 1 : 0);
+    if (reason.isEmpty()) {
+        const QString from = QString(sender).section(QLatin1Char('<'), -1).remove(QLatin1Char('>'));
+        QCOMPARE(receivedMessages(m_mailbox).first().toObject().value("mailFrom").toString(), from);
+    } else {
+        QVERIFY(result.mailSetupFailed);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOutgoingMail)

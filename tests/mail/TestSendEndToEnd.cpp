@@ -3,6 +3,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
+#include "platform/Timer.h"
 #include "tests/support/Drops.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
@@ -12,52 +13,99 @@
 #include "windows/main/Window1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
-// The whole road through the real windows, scripts and msmtp: a document dropped, a sender chosen,
-// a subject typed, two recipients added, Send pressed, and what the server received.
+namespace {
+const QByteArray content = "{\\rtf1\\ansi Quarterly figures\\par}\n";
+// The network time-out the send script gives msmtp.
+constexpr qint64 networkTimeOutMs = 30000;
+} // namespace
+
+// The whole road through the real windows, scripts and msmtp, against a test server on 127.0.0.1.
 class TestSendEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    void init();
+    void cleanup();
     void sendsTheDocumentToEachRecipient();
+    void handAddedSenderSendsFromItsAddress();
+    void boxSaysWhyTheServerRefused();
+    void deadServerFailsEachRecipientInTime();
+
+private:
+    // msmtp's configuration: one account for alice@example.org, and no default account.
+    void configureMail(quint16 port);
+    // The program started with this sender stored, the document, the sender, a subject and these
+    // recipients filled in, and Send enabled.
+    void startReady(const QStringList& sender, const QStringList& recipients);
+    QString mailbox() const { return run->environment.path() + QStringLiteral("/mailbox"); }
+    QString document() const { return run->environment.path() + QStringLiteral("/Quarterly report.rtf"); }
+
+    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<EnvironmentOverride> home;
 };
+
+void TestSendEndToEnd::init()
+{
+    run = std::make_unique<ProgramRun>();
+    ScriptService::setInstanceForTesting(nullptr);
+    home = std::make_unique<EnvironmentOverride>();
+    home->set("HOME", run->environment.path().toUtf8());
+    QFile file(document());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
+}
+
+void TestSendEndToEnd::cleanup()
+{
+    home.reset();
+    run.reset();
+}
+
+void TestSendEndToEnd::configureMail(quint16 port)
+{
+    QVERIFY(QDir().mkpath(run->environment.configHome() + QStringLiteral("/msmtp")));
+    QFile config(run->environment.configHome() + QStringLiteral("/msmtp/config"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("defaults\nhost 127.0.0.1\ntls off\nauth off\n\naccount work\nport %1\n"
+                                "from alice@example.org\n")
+                     .arg(port)
+                     .toUtf8());
+}
+
+void TestSendEndToEnd::startReady(const QStringList& sender, const QStringList& recipients)
+{
+    run->storeAddresses({sender}, {});
+    run->start();
+    class Window1& w = Window1();
+    QTRY_VERIFY(w.isVisible());
+    w.SourceFieldA1->setText(document());
+    w.PopupMenuA1->setListIndex(1);
+    w.SubFieldA1->setText(QStringLiteral("Quarterly report"));
+    for (const QString& recipient : recipients)
+        w.Listbox1b->addRow(recipient);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
+}
 
 void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
 {
-    ProgramRun run;
-    ScriptService::setInstanceForTesting(nullptr);
-    EnvironmentOverride home;
-    home.set("HOME", run.environment.path().toUtf8());
-
     SmtpTestServer server;
-    const QString mailbox = run.environment.path() + QStringLiteral("/mailbox");
-    QVERIFY2(server.startMailbox(mailbox), qPrintable(server.errors()));
-    QVERIFY(QDir().mkpath(run.environment.configHome() + QStringLiteral("/msmtp")));
-    QFile config(run.environment.configHome() + QStringLiteral("/msmtp/config"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("defaults\nhost 127.0.0.1\ntls off\nauth off\n\naccount work\nport %1\n"
-                                "from alice@example.org\n\naccount default : work\n")
-                     .arg(server.port())
-                     .toUtf8());
-    config.close();
-
-    const QString document = run.environment.path() + QStringLiteral("/Quarterly report.rtf");
-    const QByteArray content = "{\\rtf1\\ansi Quarterly figures\\par}\n";
-    QFile file(document);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-
-    run.storeAddresses({{"alice@example.org", "Alice Example", "Alice Example <alice@example.org>"}},
-                       {"first@example.com"});
-    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
-    run.start();
+    QVERIFY2(server.startMailbox(mailbox()), qPrintable(server.errors()));
+    configureMail(server.port());
+    run->storeAddresses({{"alice@example.org", "Alice Example", "Alice Example <alice@example.org>"}},
+                        {"first@example.com"});
+    run->start();
     class Window1& w = Window1();
     QTRY_VERIFY(w.isVisible());
 
-    QVERIFY(dropFiles(w.Canvas1, {document}));
+    QVERIFY(dropFiles(w.Canvas1, {document()}));
     w.PopupMenuA1->setListIndex(1);
     QTest::keyClicks(w.SubFieldA1, QStringLiteral("Quarterly report"));
     w.Listbox1a->setListIndex(0);
@@ -72,9 +120,9 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
 
     QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
     w.SendButtonA1->click();
-    QVERIFY(run.dialogs.messages().isEmpty());
+    QVERIFY(run->dialogs.messages().isEmpty());
 
-    const QJsonArray messages = receivedMessages(mailbox);
+    const QJsonArray messages = receivedMessages(mailbox());
     QCOMPARE(messages.size(), 2);
     const char* recipients[] = {"first@example.com", "second@example.net"};
     for (int i = 0; i < 2; ++i) {
@@ -88,6 +136,76 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
         QCOMPARE(attachment.value("fileName").toString(), QStringLiteral("Quarterly report.rtf"));
         QCOMPARE(QByteArray::fromBase64(attachment.value("data").toString().toLatin1()), content);
     }
+}
+
+// A sender added in the preferences by hand has no stored sender string.
+void TestSendEndToEnd::handAddedSenderSendsFromItsAddress()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.startMailbox(mailbox()), qPrintable(server.errors()));
+    configureMail(server.port());
+    startReady({"alice@example.org", "", ""}, {"first@example.com"});
+    Window1().SendButtonA1->click();
+    QVERIFY(run->dialogs.messages().isEmpty());
+    const QJsonArray messages = receivedMessages(mailbox());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().toObject().value("mailFrom").toString(), QStringLiteral("alice@example.org"));
+    QCOMPARE(messages.first().toObject().value("fromAddress").toString(),
+             QStringLiteral("alice@example.org"));
+}
+
+void TestSendEndToEnd::boxSaysWhyTheServerRefused()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.startWith(QStringLiteral("refusing_handler.RefuseRecipients")),
+             qPrintable(server.errors()));
+    configureMail(server.port());
+    startReady({"alice@example.org", "Alice", "Alice <alice@example.org>"},
+               {"first@example.com", "bad address@example.com"});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    Window1().SendButtonA1->click();
+    QCOMPARE(run->dialogs.messages(),
+             QStringList("The document could not be sent to:\n\n"
+                         "first@example.com: refused by the server: 550 5.1.1 Mailbox unavailable\n"
+                         "bad address@example.com: not a plain e-mail address"));
+}
+
+// A server that takes the connection and never answers: each message fails within about msmtp's
+// network time-out, and the window's event loop keeps running all the while.
+void TestSendEndToEnd::deadServerFailsEachRecipientInTime()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    configureMail(silent.serverPort());
+    startReady({"alice@example.org", "Alice", "Alice <alice@example.org>"},
+               {"first@example.com", "second@example.net"});
+    class Window1& w = Window1();
+
+    QSignalSpy ticks(w.Timer1, &Timer::action);
+    QElapsedTimer clock;
+    QList<qint64> arrivals;
+    QList<qsizetype> ticksAtArrival;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        arrivals << clock.elapsed();
+        ticksAtArrival << ticks.size();
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    clock.start();
+    w.SendButtonA1->click();
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(arrivals.size(), 2);
+    qInfo("first recipient failed after %lld ms, second after %lld ms", arrivals.at(1),
+          elapsed - arrivals.at(1));
+    QVERIFY2(elapsed < 2 * networkTimeOutMs + 30000, qPrintable(QString::number(elapsed)));
+    // The window's own timer went on while the first message waited for the server.
+    QVERIFY(ticksAtArrival.at(1) > ticksAtArrival.at(0));
+    QCOMPARE(run->dialogs.messages(), QStringList("The document could not be sent to:\n\n"
+                                                  "first@example.com: no answer from the mail server\n"
+                                                  "second@example.net: no answer from the mail server\n\n"
+                                                  "Check your mail settings and try again."));
 }
 
 QTEST_MAIN(TestSendEndToEnd)

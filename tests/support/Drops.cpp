@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -20,4 +22,24 @@ bool dropFiles(QWidget* target, const QStringList& paths)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     return drop.isAccepted();
+}
+
+void dragRow(QTreeWidget* list, int from, int to)
+{
+    QWidget* viewport = list->viewport();
+    QPoint target;
+    if (to < list->topLevelItemCount()) {
+        const QRect row = list->visualItemRect(list->topLevelItem(to));
+        target = QPoint(row.center().x(), row.top() + 2);
+    } else {
+        const QRect last = list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1));
+        target = QPoint(last.center().x(), last.bottom() + last.height());
+    }
+    const QPoint start = list->visualItemRect(list->topLevelItem(from)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    // In steps, as a hand moves, so that the drag begins before it reaches the target.
+    const int steps = 4;
+    for (int step = 1; step <= steps; ++step)
+        QTest::mouseMove(viewport, start + (target - start) * step / steps);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
 }

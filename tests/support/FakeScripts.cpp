@@ -35,7 +35,9 @@ ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters,
         m_duringRun(id);
     const QStringList arguments = m_runs.last().arguments();
     if (id == 177 && !arguments.isEmpty() && m_failingRecipients.contains(arguments.first()))
-        return ScriptResult{false, 69, false, QString(), QStringLiteral("recipient refused")};
+        return ScriptResult{
+            false, 65, false, QString(),
+            QStringLiteral("OutgoingMail4: refused by the server: 550 5.1.1 Mailbox unavailable\n")};
     return m_results.value(id, m_default);
 }
 

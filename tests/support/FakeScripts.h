@@ -30,7 +30,8 @@ public:
     void setDefaultResult(const ScriptResult& result) { m_default = result; }
     // A successful run of that script printing this.
     void setOutput(int id, const QString& output);
-    // Runs of script 177 whose first argument (the recipient) is in this list fail.
+    // Runs of script 177 whose first argument (the recipient) is in this list fail as the server's
+    // refusal does.
     void setFailingRecipients(const QStringList& recipients) { m_failingRecipients = recipients; }
     // Called during every run, as if the user acted while the script was busy.
     void setDuringRun(std::function<void(int id)> callback) { m_duringRun = std::move(callback); }

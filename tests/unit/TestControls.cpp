@@ -3,6 +3,7 @@
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
+#include "tests/support/Drops.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -14,6 +15,8 @@ private slots:
     void listKeepsCellsBeyondItsColumns();
     void lastIndexFollowsAddedRows();
     void listIndexAndRemoval();
+    void dragReorderMovesTheRowWithItsCellsAndSelection_data();
+    void dragReorderMovesTheRowWithItsCellsAndSelection();
     void sortsOnlyWithASortColumn();
     void paintHookReceivesRowAndColumn();
     void checkBoxRaisesActionOnEveryChange();
@@ -71,6 +74,52 @@ void TestControls::listIndexAndRemoval()
     QCOMPARE(rest, QStringList({"a", "a", "b"}));
     list.setListIndex(-1);
     QCOMPARE(list.listIndex(), -1);
+}
+
+void TestControls::dragReorderMovesTheRowWithItsCellsAndSelection_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("lastIndex");
+    // Rows a to d, d added last; the dragged row lands just above the target row.
+    QTest::newRow("first down to third") << 0 << 2 << "bacd" << 3;
+    QTest::newRow("first below the last") << 0 << 4 << "bcda" << 2;
+    QTest::newRow("last up to the top") << 3 << 0 << "dabc" << 0;
+    QTest::newRow("third up to second") << 2 << 1 << "acbd" << 3;
+    QTest::newRow("second onto itself") << 1 << 1 << "abcd" << 3;
+}
+
+void TestControls::dragReorderMovesTheRowWithItsCellsAndSelection()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, order);
+    QFETCH(int, lastIndex);
+    ListBox list(2, nullptr);
+    list.setDragReorder(true);
+    list.resize(300, 200);
+    for (const QChar name : QStringLiteral("abcd")) {
+        list.addRow(name);
+        list.setCell(list.lastIndex(), 1, name + QStringLiteral(" full"));
+        list.setCell(list.lastIndex(), 2, name + QStringLiteral(" hidden"));
+    }
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QString dragged = list.cell(from, 0);
+    dragRow(&list, from, to);
+    QString rows;
+    for (int row = 0; row < list.listCount(); ++row) {
+        rows += list.cell(row, 0);
+        QCOMPARE(list.cell(row, 1), list.cell(row, 0) + QStringLiteral(" full"));
+        QCOMPARE(list.cell(row, 2), list.cell(row, 0) + QStringLiteral(" hidden"));
+        QCOMPARE(list.topLevelItem(row)->text(0), list.cell(row, 0));
+    }
+    QCOMPARE(rows, order);
+    QCOMPARE(list.cell(list.listIndex(), 0), dragged);
+    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(list.lastIndex(), lastIndex);
+    QCOMPARE(list.cell(list.lastIndex(), 0), QStringLiteral("d"));
 }
 
 void TestControls::sortsOnlyWithASortColumn()

@@ -3,11 +3,14 @@
 #include "platform/FileType.h"
 #include "tests/support/FakeDialogs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 const QString DocumentTypes = QStringLiteral("application/rtf;application/text;application/rtfd");
@@ -51,6 +54,9 @@ void TestDialogs::initTestCase()
         QVERIFY(root.child(QString::fromLatin1(file)).createTextFile());
     for (const char* folder : {"report.rtfd", "plain"})
         QVERIFY(root.child(QString::fromLatin1(folder)).createAsFolder());
+    QVERIFY(::mkfifo(QFile::encodeName(root.child(QStringLiteral("pipe.txt")).absolutePath()).constData(),
+                     0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), root.child(QStringLiteral("zero.rtf")).absolutePath()));
 }
 
 void TestDialogs::entryPointsReachInstalledProvider()
@@ -114,6 +120,9 @@ void TestDialogs::acceptChoosesOnlyDocuments_data()
     QTest::newRow("rtfd folder") << QStringLiteral("report.rtfd") << true;
     QTest::newRow("typed name of another type") << QStringLiteral("paper.pdf") << false;
     QTest::newRow("plain folder is entered") << QStringLiteral("plain") << false;
+    // Typed names: neither would ever give an end of file to the script that reads the document.
+    QTest::newRow("FIFO named like a text") << QStringLiteral("pipe.txt") << false;
+    QTest::newRow("link to a device") << QStringLiteral("zero.rtf") << false;
 }
 
 void TestDialogs::acceptChoosesOnlyDocuments()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestFileTypes : public QObject {
     Q_OBJECT
 private slots:
@@ -41,28 +43,58 @@ void TestFileTypes::accessorsGiveTheSameObject()
 void TestFileTypes::matchesDocumentsByExtension_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("text file") << "a.txt" << false << "application/text" << true;
-    QTest::newRow("upper case") << "A.RTF" << false << "application/rtf" << true;
-    QTest::newRow("rtfd folder") << "a.rtfd" << true << "application/rtfd" << true;
-    QTest::newRow("rtfd file") << "a.rtfd" << false << "application/rtfd" << false;
-    QTest::newRow("folder named like text") << "b.txt" << true << "application/text" << false;
-    QTest::newRow("other extension") << "a.doc" << false << "application/rtf" << false;
-    QTest::newRow("any file is no document type") << "a.xyz" << false << "special/any" << false;
+    QTest::newRow("text file") << "a.txt"
+                               << "file"
+                               << "application/text" << true;
+    QTest::newRow("upper case") << "A.RTF"
+                                << "file"
+                                << "application/rtf" << true;
+    QTest::newRow("rtfd folder") << "a.rtfd"
+                                 << "folder"
+                                 << "application/rtfd" << true;
+    QTest::newRow("rtfd file") << "a.rtfd"
+                               << "file"
+                               << "application/rtfd" << false;
+    QTest::newRow("folder named like text") << "b.txt"
+                                            << "folder"
+                                            << "application/text" << false;
+    QTest::newRow("FIFO named like text") << "p.txt"
+                                          << "fifo"
+                                          << "application/text" << false;
+    QTest::newRow("link to a device") << "z.rtf"
+                                      << "device"
+                                      << "application/rtf" << false;
+    QTest::newRow("link to a text file") << "l.txt"
+                                         << "link"
+                                         << "application/text" << true;
+    QTest::newRow("other extension") << "a.doc"
+                                     << "file"
+                                     << "application/rtf" << false;
+    QTest::newRow("any file is no document type") << "a.xyz"
+                                                  << "file"
+                                                  << "special/any" << false;
 }
 
 void TestFileTypes::matchesDocumentsByExtension()
 {
     QFETCH(QString, name);
-    QFETCH(bool, folder);
+    QFETCH(QString, kind);
     QFETCH(QString, type);
     QFETCH(bool, matches);
     QTemporaryDir dir;
     const QString path = dir.path() + QLatin1Char('/') + name;
-    if (folder)
+    const QString target = dir.path() + QStringLiteral("/target.txt");
+    if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly) && QFile::link(target, path));
     else
         QVERIFY(QFile(path).open(QIODevice::WriteOnly));
     QCOMPARE(FileType::lookup(type)->matches(path), matches);

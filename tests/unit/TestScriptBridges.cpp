@@ -97,22 +97,43 @@ void TestScriptBridges::outgoingMailReportsFailure_data()
 {
     QTest::addColumn<ScriptResult>("result");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("exit 0") << ScriptResult{true, 0, false, QString(), QString()} << true;
-    QTest::newRow("refused") << ScriptResult{false, 69, false, QString(), QStringLiteral("550")} << false;
-    QTest::newRow("timed out") << ScriptResult{false, -1, true, QString(), QString()} << false;
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("mailSetupFailed");
+    QTest::newRow("exit 0") << ScriptResult{true, 0, false, QString(), QString()} << true << "" << false;
+    QTest::newRow("server refuses the address")
+        << ScriptResult{false, 65, false, QString(),
+                        "msmtp: server message: 550 5.1.1 No such user\n"
+                        "OutgoingMail4: refused by the server: 550 5.1.1 No such user\n"}
+        << false << "refused by the server: 550 5.1.1 No such user" << false;
+    QTest::newRow("document refused")
+        << ScriptResult{false, 66, false, QString(), "OutgoingMail4: the document is not a regular file\n"}
+        << false << "the document is not a regular file" << false;
+    QTest::newRow("no account, the last reason counts")
+        << ScriptResult{false, 78, false, QString(),
+                        "OutgoingMail4: first\r\nOutgoingMail4: no msmtp account for ann@example.org\r\n"}
+        << false << "no msmtp account for ann@example.org" << true;
+    QTest::newRow("no reason given") << ScriptResult{false, 1, false, QString(), "Traceback\nMemoryError\n"}
+                                     << false << "the mail script failed with status 1" << true;
+    QTest::newRow("timed out") << ScriptResult{false, -1, true, QString(), "OutgoingMail4: partial"} << false
+                               << "no answer within 120 seconds; sending was stopped" << true;
     QTest::newRow("no script") << ScriptResult{false, -1, false, QString(), QStringLiteral("missing")}
-                               << false;
+                               << false << "the mail script could not run" << true;
 }
 
 void TestScriptBridges::outgoingMailReportsFailure()
 {
     QFETCH(ScriptResult, result);
     QFETCH(bool, sent);
+    QFETCH(QString, reason);
+    QFETCH(bool, mailSetupFailed);
     FakeScripts service;
     service.setDefaultResult(result);
     if (!sent)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    QCOMPARE(OutgoingMail4({QStringLiteral("ann@example.org")}), sent);
+    const OutgoingMailResult outcome = OutgoingMail4({QStringLiteral("ann@example.org")});
+    QCOMPARE(outcome.sent, sent);
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.mailSetupFailed, mailSetupFailed);
 }
 
 void TestScriptBridges::mailRunningIsBoundedTightly()

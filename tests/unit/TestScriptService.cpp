@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -23,8 +26,12 @@ private slots:
     void failsWithoutRunnableScript_data();
     void failsWithoutRunnableScript();
     void stopsScriptAndItsChildrenAtTimeLimit();
+    void eventLoopRunsWhileTheScriptRuns();
+    void quittingStopsTheScript();
+    void timeLimitStrikesWhileTheWaitIsHeldUp();
 
 private:
+    static bool childGone(const QString& pidFile);
     QString executable() const { return m_dir.path() + QStringLiteral("/Package/bin/program"); }
 
     QTemporaryDir m_dir;
@@ -155,17 +162,80 @@ void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
     QVERIFY(result.timedOut);
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 3000);
+}
 
+// Gone, or a zombie waiting for a reaper that is not ours; false while the script has not named it.
+bool TestScriptService::childGone(const QString& pidFile)
+{
     QFile file(pidFile);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString child = QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(file.readAll().trimmed()));
-    // Gone, or a zombie waiting for a reaper that is not ours.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QFile stat(child);
-            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-        }(),
-        3000);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = file.readAll().trimmed();
+    if (pid.isEmpty())
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+// What runs during the wait may hold it up with an event loop of its own, as a dialog does; the
+// limit still stops the script on time.
+void TestScriptService::timeLimitStrikesWhileTheWaitIsHeldUp()
+{
+    const QString pidFile = m_dir.path() + QStringLiteral("/held.pid");
+    bool goneMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+        QEventLoop dialog;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (childGone(pidFile)) {
+                goneMeanwhile = true;
+                dialog.quit();
+            }
+        });
+        poll.start(10);
+        QTimer::singleShot(20000, &dialog, &QEventLoop::quit);
+        dialog.exec();
+    });
+    const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
+    QVERIFY(result.timedOut);
+    QVERIFY(goneMeanwhile);
+}
+
+// The script ends only once the event loop has created its file.
+void TestScriptService::eventLoopRunsWhileTheScriptRuns()
+{
+    const QString file = m_dir.path() + QStringLiteral("/created");
+    QTimer::singleShot(0, [&file] { QFile(file).open(QIODevice::WriteOnly); });
+    const ScriptResult result = ScriptService::instance().run(16, {file}, 60s);
+    QVERIFY(result.ok);
+    QVERIFY(!result.timedOut);
+}
+
+// A program that quits waits for no script, and leaves nothing of it behind.
+void TestScriptService::quittingStopsTheScript()
+{
+    const QString pidFile = m_dir.path() + QStringLiteral("/quit.pid");
+    QTimer started;
+    connect(&started, &QTimer::timeout, [&] {
+        if (QFileInfo(pidFile).size() > 0) {
+            started.stop();
+            QCoreApplication::exit(0);
+        }
+    });
+    ScriptResult result;
+    QTimer::singleShot(0, [&] {
+        started.start(10);
+        result = ScriptService::instance().run(13, {pidFile}, 60s);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.timedOut);
+    QCOMPARE(result.exitCode, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 3000);
 }
 
 QTEST_GUILESS_MAIN(TestScriptService)

@@ -4,11 +4,14 @@
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
 #include "platform/Toolbar.h"
+#include "tests/support/WindowStateLog.h"
 
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -67,6 +70,7 @@ public:
     }
 
     void onOpen() override { events << QStringLiteral("Window.Open"); }
+    void onMoved() override { events << QStringLiteral("Moved %1,%2").arg(left()).arg(top()); }
     void onClose() override { events << QStringLiteral("Window.Close"); }
     void onEnableMenuItems() override { menuItem(QStringLiteral("FileClose"))->setEnabled(true); }
     bool onKeyDown(const QString& key) override
@@ -92,7 +96,33 @@ private slots:
     void menuUpdateAndDispatch();
     void keysReachTheWindowAfterTheField();
     void toolbarShowsOnlyWhenPlacedInTheWindow();
+    void sizeLimitsIncludeMenuBarAndToolbar();
+    void modalWindowIsADialogOverTheFrontWindow();
+    void stateWithoutItsBoxIsUndone_data();
+    void stateWithoutItsBoxIsUndone();
+    void onlyTheUsersMovesRaiseMoved();
 };
+
+namespace {
+
+// Runs what the event loop has queued so far, timers due now included.
+void settle()
+{
+    bool done = false;
+    QTimer::singleShot(0, [&done] { done = true; });
+    QTRY_VERIFY(done);
+}
+
+// Moves the window as the window manager does when the user drags it: the window system reports
+// the new place, nothing in the program asked for it.
+void moveByUser(Window& window, int left, int top)
+{
+    const QPoint offset(window.left() - window.frame()->geometry().x(),
+                        window.top() - window.frame()->geometry().y());
+    window.frame()->windowHandle()->setPosition(QPoint(left, top) - offset);
+}
+
+} // namespace
 
 void TestWindow::firstReferenceBuildsAndOpensOnce()
 {
@@ -198,6 +228,114 @@ void TestWindow::toolbarShowsOnlyWhenPlacedInTheWindow()
     toolbar->widget()->actions().first()->trigger();
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().first().value<ToolButton*>(), raw);
+}
+
+void TestWindow::sizeLimitsIncludeMenuBarAndToolbar()
+{
+    SampleWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    const int menuBar = window.frame()->height() - window.height();
+    QVERIFY(menuBar > 0);
+    QCOMPARE(window.frame()->windowHandle()->minimumSize(), QSize(300, 200 + menuBar));
+    QCOMPARE(window.frame()->windowHandle()->maximumSize(), QSize(300, 32000 + menuBar));
+
+    auto* toolbar = new Toolbar;
+    toolbar->append(std::make_unique<ToolButton>());
+    window.setToolbar(toolbar);
+    toolbar->setVisible(true);
+    QTRY_VERIFY(window.toolbarHeight() > 0);
+    const int above = menuBar + window.toolbarHeight();
+    QTRY_COMPARE(window.frame()->windowHandle()->minimumSize(), QSize(300, 200 + above));
+    QCOMPARE(window.frame()->windowHandle()->maximumSize(), QSize(300, 32000 + above));
+    QCOMPARE(window.height(), 200);
+    toolbar->setVisible(false);
+    QCOMPARE(window.toolbarHeight(), 0);
+    QTRY_COMPARE(window.frame()->windowHandle()->maximumSize(), QSize(300, 32000 + menuBar));
+}
+
+void TestWindow::modalWindowIsADialogOverTheFrontWindow()
+{
+    SampleWindow owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.frame()));
+    SampleWindow dialog;
+    dialog.setFrameButtons(true, false, false);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.frame()));
+    const Qt::WindowFlags flags = dialog.frame()->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QCOMPARE(flags &
+                 (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+             Qt::WindowCloseButtonHint);
+    QCOMPARE(dialog.frame()->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(dialog.frame()->windowHandle()->transientParent(), owner.frame()->windowHandle());
+}
+
+void TestWindow::stateWithoutItsBoxIsUndone_data()
+{
+    QTest::addColumn<bool>("minimizeBox");
+    QTest::addColumn<bool>("maximizeBox");
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("minimised without a box") << false << true << Qt::WindowMinimized << false;
+    QTest::newRow("minimised with a box") << true << false << Qt::WindowMinimized << true;
+    QTest::newRow("maximised without a box") << true << false << Qt::WindowMaximized << false;
+    QTest::newRow("maximised with a box") << false << true << Qt::WindowMaximized << true;
+    QTest::newRow("full screen") << true << true << Qt::WindowFullScreen << false;
+}
+
+void TestWindow::stateWithoutItsBoxIsUndone()
+{
+    QFETCH(bool, minimizeBox);
+    QFETCH(bool, maximizeBox);
+    QFETCH(Qt::WindowState, state);
+    QFETCH(bool, kept);
+    SampleWindow window;
+    window.setFrameButtons(true, minimizeBox, maximizeBox);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    // As the window manager does it, whatever boxes it shows.
+    WindowStateLog states(window.frame());
+    window.frame()->windowHandle()->setWindowState(state);
+    QTRY_VERIFY(states.saw(state));
+    settle();
+    QTRY_COMPARE(window.frame()->windowState(), kept ? Qt::WindowStates(state) : Qt::WindowNoState);
+    QVERIFY(window.isVisible());
+}
+
+void TestWindow::onlyTheUsersMovesRaiseMoved()
+{
+    SampleWindow window;
+    window.setLeft(100);
+    window.setTop(80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    settle();
+    QCOMPARE(QPoint(window.left(), window.top()), QPoint(100, 80));
+    events.clear();
+
+    moveByUser(window, 300, 200);
+    QTRY_COMPARE(events, QStringList({"Moved 300,200"}));
+    // Back to where the program placed it: still the user's move.
+    moveByUser(window, 100, 80);
+    QTRY_COMPARE(events, QStringList({"Moved 300,200", "Moved 100,80"}));
+
+    // The program's own placement, of a shown window and of a hidden one, is no move; the
+    // window system's report of it comes before the next move the user makes.
+    window.setLeft(150);
+    window.setTop(90);
+    moveByUser(window, 100, 80);
+    QTRY_COMPARE(events.size(), 3);
+    window.hide();
+    window.setLeft(120);
+    window.setTop(60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    moveByUser(window, 150, 90);
+    QTRY_COMPARE(events.size(), 4);
+    QCOMPARE(events.mid(2), QStringList({"Moved 100,80", "Moved 150,90"}));
 }
 
 QTEST_MAIN(TestWindow)

@@ -75,7 +75,7 @@ void AboutWindow::Event_Open()
                          App().longVersion());
     StaticText1->setText(App().AppTitle + QStringLiteral(" is developed in association with"));
     class Window1& main = Window1();
-    setTop(main.Toolbar1->visible() ? main.top() - 56 : main.top());
+    setTop(main.Toolbar1->visible() ? main.top() - main.toolbarHeight() : main.top());
     setLeft(Text::toInt32(double(main.width() - width()) / 2.0 + double(main.left())));
     main.WindowFieldA->setText(QStringLiteral("1"));
 }

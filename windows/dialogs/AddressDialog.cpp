@@ -25,7 +25,9 @@ AddressDialog::AddressDialog(std::function<ListBox*()> targetList, const QString
     setContentSize(DialogWidth, height);
     setMinimumContentSize(DialogWidth, height);
     setMaximumContentSize(DialogWidth, height);
-    setFrameButtons(true, true, false);
+    // Without a minimise box: minimised, the dialog would leave the windows it blocks with nothing
+    // to bring it back.
+    setFrameButtons(true, false, false);
     // While it is open, its list cannot change under it nor its window go away.
     setModal(true);
     setLaidOutVisible(true);

@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/CheckBox.h"
 #include "platform/Dialogs.h"
+#include "platform/EventLoopWait.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
@@ -14,11 +15,12 @@
 #include "platform/Sound.h"
 #include "platform/Text.h"
 #include "platform/TextField.h"
+#include "windows/main/SendFailureReport.h"
 #include "windows/preferences/WindowP.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenu>
-#include <QPointer>
 
 namespace {
 
@@ -35,6 +37,15 @@ int mark(Label* checkMark, bool holds)
     checkMark->setVisible(holds);
     return holds ? 1 : 0;
 }
+
+// The pointer shows that the program is busy while the window still takes input.
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
 
 } // namespace
 
@@ -60,9 +71,13 @@ void Window1::Timer2_Action()
     const int sourceFlag = mark(StaticText10a, sourceExists(SourceFieldA1));
     const int senderFlag =
         mark(StaticText10b, PopupMenuA1->listCount() >= 2 && PopupMenuA1->listIndex() >= 1);
-    const int subjectFlag = mark(StaticText10c, !SubFieldA1->text().isEmpty());
+    // The subject is sent trimmed: blanks alone would go out as no subject at all.
+    const int subjectFlag = mark(StaticText10c, !Text::trim(SubFieldA1->text()).isEmpty());
     const int recipientFlag = mark(StaticText10d, Listbox1b->listCount() >= 1);
-    MailFieldA1->setText(MailRunning({}));
+    // While the program waits for something else (a message going out, an import), the item keeps
+    // its last answer rather than starting a script on top.
+    if (!EventLoopWait::isWaiting())
+        MailFieldA1->setText(MailRunning({}));
     const int mailFlag = mark(StaticText10e, MailFieldA1->text() == QLatin1String("true"));
     const bool ready =
         sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;
@@ -71,30 +86,50 @@ void Window1::Timer2_Action()
 
 void Window1::SendButtonA1_Action()
 {
-    // Rows are sent one at a time with the event loop running in between: a second press must
-    // not start another pass over the list meanwhile.
+    // The event loop runs while each message goes out: a second press must not start another pass
+    // over the list meanwhile, and closing the window meanwhile must not delete it under this handler.
     if (m_sending)
         return;
+    const EventLoopWait::Hold hold;
     m_sending = true;
+    // Disabling the focused Send would pass the focus on to the subject with all its text selected,
+    // where the next keystroke would replace it; the window keeps the focus meanwhile instead.
+    const bool focusOnSend = SendButtonA1->hasFocus();
+    if (focusOnSend)
+        content()->setFocus();
     SendButtonA1->setEnabled(false);
-    const QPointer<class Window1> alive(this);
-    QStringList failed;
-    for (int row = 0; row <= Listbox1b->listCount() - 1; ++row) {
-        const QString subject = Text::trim(SubFieldA1->text());
-        const QString recipient = Text::trim(Listbox1b->cell(row, 0));
-        const QString sender = Text::trim(AddressFieldA1->text());
-        const QString document = SourceFieldA1->text();
-        if (!OutgoingMail4({recipient, subject, sender, document}))
-            failed << (recipient.isEmpty() ? QStringLiteral("(empty address)") : recipient);
-        QCoreApplication::processEvents();
-        if (!alive)
-            return;
+
+    // The window stays usable meanwhile, so the whole send is taken as it stands now: edits made
+    // while it runs belong to the next one.
+    const QString subject = Text::trim(SubFieldA1->text());
+    const QString sender = Text::trim(AddressFieldA1->text());
+    const QString document = SourceFieldA1->text();
+    QStringList recipients;
+    for (int row = 0; row <= Listbox1b->listCount() - 1; ++row)
+        recipients << Text::trim(Listbox1b->cell(row, 0));
+
+    QList<SendFailure> failures;
+    {
+        const BusyPointer busy;
+        for (const QString& recipient : recipients) {
+            const OutgoingMailResult result = OutgoingMail4({recipient, subject, sender, document});
+            if (!result.sent)
+                failures.append({recipient, result.reason, result.mailSetupFailed});
+            EventLoopWait::yield();
+            if (isClosed() || App().isQuitting()) {
+                m_sending = false;
+                return;
+            }
+        }
     }
     m_sending = false;
-    if (!failed.isEmpty()) {
-        Dialogs::messageBox(QStringLiteral("The document could not be sent to:") + Text::endOfLine() +
-                            Text::endOfLine() + failed.join(Text::endOfLine()) + Text::endOfLine() +
-                            Text::endOfLine() + QStringLiteral("Check your mail settings and try again."));
+    if (focusOnSend && frame()->focusWidget() == content()) {
+        Timer2_Action();
+        if (SendButtonA1->isEnabled())
+            SendButtonA1->setFocus();
+    }
+    if (!failures.isEmpty()) {
+        Dialogs::messageBox(SendFailureReport(failures));
         return;
     }
     if (App().MyValue07 == 1 && App().MySound1)

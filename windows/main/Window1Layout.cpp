@@ -112,8 +112,9 @@ void Window1::CreateControls()
     connect(Canvas1, &Canvas::opened, this, &Window1::Canvas1_Open);
     connect(Canvas1, &Canvas::dropObject, this, &Window1::Canvas1_DropObject);
 
+    // Display fields: read-only rather than disabled, so that their text can be selected and copied.
     field(SourceFieldA1, "SourceFieldA1", 260, 20, 440, 22);
-    SourceFieldA1->setEnabled(false);
+    SourceFieldA1->setReadOnly(true);
 
     label(StaticTextA1, "StaticTextA1", "Source:", 180, 22, 80, 22);
 
@@ -209,7 +210,7 @@ void Window1::CreateControls()
     ListboxA1->hide();
 
     field(AddressFieldA2, "AddressFieldA2", 512, 85, 188, 22);
-    AddressFieldA2->setEnabled(false);
+    AddressFieldA2->setReadOnly(true);
     AddressFieldA2->setContextualClickHandler(
         [this](const QPoint& at) { return AddressFieldA2_MouseDown(at); });
 

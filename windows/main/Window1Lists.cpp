@@ -4,6 +4,7 @@
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/RecordSet.h"
+#include "platform/Text.h"
 #include "platform/TextField.h"
 #include "windows/StripeRow.h"
 #include "windows/dialogs/Window1a.h"
@@ -66,7 +67,9 @@ void Window1::PopupMenuA1_Change()
     const int r = PopupMenuA1->listIndex();
     if (r < 1)
         return;
-    AddressFieldA1->setText(ListboxA1->cell(r, 2));
+    // A sender added by hand has no stored sender string; it sends from its bare address.
+    const QString senderString = ListboxA1->cell(r, 2);
+    AddressFieldA1->setText(Text::trim(senderString).isEmpty() ? ListboxA1->cell(r, 0) : senderString);
     AddressFieldA2->setText(ListboxA1->cell(r, 1));
     AddressFieldA2->setHelpTag(QStringLiteral("Full name for ") + ListboxA1->cell(r, 0));
 }

@@ -12,7 +12,8 @@
 void Window1::PrefButton1_Action()
 {
     class WindowP& prefs = WindowP();
-    prefs.setTop(Toolbar1->visible() ? Module1::WindowTop - 56 : Module1::WindowTop);
+    // Raised by the toolbar's height, so that the two windows' title bars line up.
+    prefs.setTop(Toolbar1->visible() ? Module1::WindowTop - toolbarHeight() : Module1::WindowTop);
     prefs.setLeft(Module1::WindowLeft);
 
     // The snapshots are the tables as they stand now; the shown lists start as copies of them, the

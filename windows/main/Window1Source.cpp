@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DragItem.h"
+#include "platform/EventLoopWait.h"
 #include "platform/FileType.h"
 #include "platform/TextField.h"
 #include "windows/preferences/WindowP.h"
@@ -58,6 +59,8 @@ void Window1::ChooseDocument()
 
 void Window1::TakeDocument(const FolderItem& item)
 {
+    // The window may be closed while either script runs; it must outlive this handler.
+    const EventLoopWait::Hold hold;
     FItemA = item;
     SourceFieldA1->setText(FItemA->absolutePath());
     SourceFieldA1->setHelpTag(FItemA->absolutePath());

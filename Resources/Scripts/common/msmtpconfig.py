@@ -66,13 +66,19 @@ def system_full_name():
     return account.pw_gecos.split(",")[0].strip() or account.pw_name
 
 
+def can_send(settings):
+    """Whether msmtp can send through the account: it names a server and a from address. The Mail
+    item of the program's checklist holds when one account can."""
+    return bool(settings.get("host", "").strip() and settings.get("from", "").strip())
+
+
 def senders():
-    """(address, full name) of every account that has a from address, each address once: the
-    alias "account default : work" repeats work's address and adds no sender of its own."""
+    """(address, full name) of every account that can send, each address once: the alias
+    "account default : work" repeats work's address and adds no sender of its own."""
     listed, result = set(), []
     for settings in accounts().values():
         address = settings.get("from", "").strip()
-        if not address or any(c in address for c in "*?") or address.lower() in listed:
+        if not can_send(settings) or any(c in address for c in "*?") or address.lower() in listed:
             continue
         listed.add(address.lower())
         result.append((address, settings.get("from_full_name", "").strip() or system_full_name()))

@@ -1,0 +1,95 @@
+#include "windows/main/SendFailureReport.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+QList<SendFailure> refusals(int count, const QString& address, const QString& reason)
+{
+    QList<SendFailure> failures;
+    for (int i = 0; i < count; ++i)
+        failures.append({address.arg(i), reason, false});
+    return failures;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<SendFailure>)
+
+class TestSendFailureReport : public QObject {
+    Q_OBJECT
+private slots:
+    void listsEachRecipientWithItsReason_data();
+    void listsEachRecipientWithItsReason();
+    void boxFitsOnTheScreen();
+};
+
+void TestSendFailureReport::listsEachRecipientWithItsReason_data()
+{
+    QTest::addColumn<QList<SendFailure>>("failures");
+    QTest::addColumn<QString>("expected");
+    const QString head = QStringLiteral("The document could not be sent to:\n\n");
+    const QString settings = QStringLiteral("\n\nCheck your mail settings and try again.");
+    const QString smiley = QStringLiteral("\U0001F600");
+
+    QTest::newRow("refused addresses blame no settings")
+        << QList<SendFailure>{{"ann@example.org", "refused by the server: 550 5.1.1 No such user", false},
+                              {"", "not a plain e-mail address", false}}
+        << head + "ann@example.org: refused by the server: 550 5.1.1 No such user\n"
+                  "(empty address): not a plain e-mail address";
+    QTest::newRow("one server failure asks to check the settings")
+        << QList<SendFailure>{{"ann@example.org", "not a plain e-mail address", false},
+                              {"bob@example.org", "no answer from the mail server", true}}
+        << head +
+               "ann@example.org: not a plain e-mail address\nbob@example.org: no answer from the mail "
+               "server" +
+               settings;
+    QTest::newRow("control characters become spaces")
+        << QList<SendFailure>{{"ann@example.org\nbob@example.org\r\x7f", "refused\tby\u2028the server",
+                               false}}
+        << head + "ann@example.org bob@example.org  : refused by the server";
+    QTest::newRow("ten at the most")
+        << refusals(13, QStringLiteral("r%1@example.org"), QStringLiteral("not a plain e-mail address"))
+        << head + "r0@example.org: not a plain e-mail address\nr1@example.org: not a plain e-mail address\n"
+                  "r2@example.org: not a plain e-mail address\nr3@example.org: not a plain e-mail address\n"
+                  "r4@example.org: not a plain e-mail address\nr5@example.org: not a plain e-mail address\n"
+                  "r6@example.org: not a plain e-mail address\nr7@example.org: not a plain e-mail address\n"
+                  "r8@example.org: not a plain e-mail address\nr9@example.org: not a plain e-mail address\n"
+                  "and 3 more";
+    QTest::newRow("long address and reason lose their middle")
+        << QList<SendFailure>{{QString(100, QLatin1Char('a')) + "@example.org",
+                               QString(200, QLatin1Char('r')), false}}
+        << head + QString(29, QLatin1Char('a')) + QChar(0x2026) + QString(18, QLatin1Char('a')) +
+               "@example.org: " + QString(49, QLatin1Char('r')) + QChar(0x2026) +
+               QString(50, QLatin1Char('r'));
+    QTest::newRow("no half characters")
+        << QList<SendFailure>{{smiley.repeated(40), "x", false}}
+        << head + smiley.repeated(14) + QChar(0x2026) + smiley.repeated(15) + ": x";
+}
+
+void TestSendFailureReport::listsEachRecipientWithItsReason()
+{
+    QFETCH(QList<SendFailure>, failures);
+    QFETCH(QString, expected);
+    QCOMPARE(SendFailureReport(failures), expected);
+}
+
+// The box as the program shows it, with the worst a send can give: many recipients, each a
+// megabyte long, with a long reason.
+void TestSendFailureReport::boxFitsOnTheScreen()
+{
+    const QString huge = QString(1 << 20, QLatin1Char('x')) + QStringLiteral("%1@example.org");
+    QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
+    box.setText(SendFailureReport(refusals(25, huge, QString(5000, QLatin1Char('y')))));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(box.frameGeometry().height() <= screen.height(), qPrintable(QString::number(box.height())));
+    QVERIFY2(box.frameGeometry().width() <= screen.width(), qPrintable(QString::number(box.width())));
+}
+
+QTEST_MAIN(TestSendFailureReport)
+#include "TestSendFailureReport.moc"

@@ -1,0 +1,19 @@
+#include "tests/support/TableRows.h"
+
+#include "app/App.h"
+#include "platform/DatabaseField.h"
+#include "platform/EmbeddedDatabase.h"
+#include "platform/RecordSet.h"
+
+QStringList tableRows(const QString& sql)
+{
+    QStringList result;
+    auto rs = App().myDB2->sqlSelect(sql);
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        QStringList fields;
+        for (int k = 1; k <= rs->fieldCount(); ++k)
+            fields << rs->idxField(k).stringValue();
+        result << fields.join(QLatin1Char('|'));
+    }
+    return result;
+}

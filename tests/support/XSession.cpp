@@ -1,0 +1,74 @@
+#include "tests/support/XSession.h"
+
+#include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void endProcess(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+XSession::XSession(int display)
+{
+    const std::string name = ":" + std::to_string(display);
+    // The server writes its display number to this pipe once it accepts connections.
+    int ready[2];
+    if (pipe(ready) != 0)
+        return;
+    m_server = fork();
+    if (m_server == 0) {
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-displayfd",
+               fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string answer;
+    char c;
+    ssize_t got;
+    while ((got = read(ready[0], &c, 1)) == 1 || (got < 0 && errno == EINTR)) {
+        if (got == 1 && c == '\n')
+            break;
+        if (got == 1)
+            answer += c;
+    }
+    close(ready[0]);
+    if (m_server < 0 || answer != std::to_string(display))
+        return;
+    setenv("DISPLAY", name.c_str(), 1);
+    m_ready = true;
+    m_windowManager = fork();
+    if (m_windowManager == 0) {
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+XSession::~XSession()
+{
+    endProcess(m_windowManager);
+    endProcess(m_server);
+}
+
+bool XSession::hasWindowManager()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One message of a send that did not go out.
+struct SendFailure {
+    QString recipient;
+    QString reason;
+    // The mail setup or the server failed, rather than the address or the document.
+    bool mailSetupFailed = false;
+};
+
+// The text of the box that ends a send with failures: one line per recipient with the reason, at
+// most ten of them, each short enough that the box fits on the screen.
+QString SendFailureReport(const QList<SendFailure>& failures);
