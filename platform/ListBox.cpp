@@ -1,6 +1,7 @@
 #include "platform/ListBox.h"
 
 #include "platform/Graphics.h"
+#include "platform/ListRows.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -10,11 +11,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include <algorithm>
-
 namespace {
-
-constexpr int CellsRole = Qt::UserRole + 1;
 
 class CellBackgroundDelegate : public QStyledItemDelegate {
 public:
@@ -35,11 +32,13 @@ private:
 
 } // namespace
 
-ListBox::ListBox(int columnCount, QWidget* parent) : QTreeWidget(parent)
+ListBox::ListBox(int columnCount, QWidget* parent)
+    : QTreeView(parent), m_rows(new ListRows(columnCount, this))
 {
-    setColumnCount(columnCount);
+    setModel(m_rows);
     setHeaderHidden(true);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -51,7 +50,7 @@ ListBox::ListBox(int columnCount, QWidget* parent) : QTreeWidget(parent)
 
 void ListBox::setHeadings(const QStringList& headings)
 {
-    setHeaderLabels(headings);
+    m_rows->setHeadings(headings);
     setHeaderHidden(false);
 }
 
@@ -74,71 +73,78 @@ void ListBox::setColumnWidthsText(const QString& widths)
     }
 }
 
+int ListBox::columnCount() const
+{
+    return m_rows->columnCount();
+}
+
+int ListBox::listCount() const
+{
+    return int(m_rows->rows().size());
+}
+
 int ListBox::listIndex() const
 {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void ListBox::setListIndex(int row)
 {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item) {
+    if (row < 0 || row >= listCount()) {
         clearSelection();
         return;
     }
-    setCurrentItem(item);
-    item->setSelected(true);
-}
-
-QTreeWidgetItem* ListBox::makeItem()
-{
-    auto* item = new QTreeWidgetItem;
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
+    selectionModel()->setCurrentIndex(m_rows->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ListBox::addRow(const QString& text)
 {
-    QTreeWidgetItem* item = makeItem();
-    addTopLevelItem(item);
-    setCells(item, {text});
-    m_lastIndex = topLevelItemCount() - 1;
+    addRows({QStringList(text)});
 }
 
-QStringList ListBox::cells(int row) const
+void ListBox::addRows(const QList<QStringList>& rows)
 {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(0, CellsRole).toStringList() : QStringList();
+    if (rows.isEmpty())
+        return;
+    m_rows->append(rows);
+    m_lastIndex = listCount() - 1;
 }
 
-void ListBox::setCells(QTreeWidgetItem* item, const QStringList& cells)
+const QList<QStringList>& ListBox::rows() const
 {
-    item->setData(0, CellsRole, cells);
-    for (int column = 0; column < columnCount(); ++column)
-        item->setText(column, column < cells.size() ? cells.at(column) : QString());
+    return m_rows->rows();
+}
+
+QList<QStringList> ListBox::rowsOfColumn(int column) const
+{
+    QList<QStringList> cells;
+    cells.reserve(rows().size());
+    for (const QStringList& row : rows())
+        cells.append(row.size() == 1 && column == 0 ? row : QStringList(row.value(column)));
+    return cells;
 }
 
 QString ListBox::cell(int row, int column) const
 {
-    return cells(row).value(column);
+    if (row < 0 || row >= listCount())
+        return {};
+    return rows().at(row).value(column);
 }
 
 void ListBox::setCell(int row, int column, const QString& text)
 {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item || column < 0)
+    if (row < 0 || row >= listCount() || column < 0)
         return;
-    QStringList list = cells(row);
-    while (list.size() <= column)
-        list << QString();
-    list[column] = text;
-    setCells(item, list);
+    m_rows->setCell(row, column, text);
 }
 
 void ListBox::removeRow(int row)
 {
-    delete takeTopLevelItem(row);
+    if (row < 0 || row >= listCount())
+        return;
+    m_rows->remove(row);
     if (row == m_lastIndex)
         m_lastIndex = -1;
     else if (row < m_lastIndex)
@@ -147,23 +153,14 @@ void ListBox::removeRow(int row)
 
 void ListBox::deleteAllRows()
 {
-    clear();
+    m_rows->clear();
     m_lastIndex = -1;
 }
 
 void ListBox::sort()
 {
-    if (m_sortedColumn < 0)
-        return;
-    std::vector<QStringList> rows;
-    for (int row = 0; row < listCount(); ++row)
-        rows.push_back(cells(row));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [column = m_sortedColumn](const QStringList& a, const QStringList& b) {
-                         return a.value(column).compare(b.value(column), Qt::CaseInsensitive) < 0;
-                     });
-    for (int row = 0; row < listCount(); ++row)
-        setCells(topLevelItem(row), rows[std::size_t(row)]);
+    if (m_sortedColumn >= 0)
+        m_rows->sortBy(m_sortedColumn);
 }
 
 void ListBox::setCellBackgroundPaintHandler(CellBackgroundPaint handler)
@@ -181,18 +178,18 @@ bool ListBox::paintCellBackground(Graphics& g, int row, int column) const
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     endRowDrag();
     if (m_dragReorder && event->button() == Qt::LeftButton) {
         m_pressedAt = event->position().toPoint();
-        m_pressedRow = indexOfTopLevelItem(itemAt(m_pressedAt));
+        m_pressedRow = indexAt(m_pressedAt).row();
     }
 }
 
 void ListBox::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_pressedRow < 0 || !(event->buttons() & Qt::LeftButton)) {
-        QTreeWidget::mouseMoveEvent(event);
+        QTreeView::mouseMoveEvent(event);
         return;
     }
     const QPoint at = event->position().toPoint();
@@ -211,7 +208,7 @@ void ListBox::mouseMoveEvent(QMouseEvent* event)
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const int from = m_pressedRow;
@@ -227,46 +224,54 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         endRowDrag();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void ListBox::paintEvent(QPaintEvent* event)
 {
-    QTreeWidget::paintEvent(event);
+    QTreeView::paintEvent(event);
     if (m_dropGap < 0)
         return;
     QPainter painter(viewport());
     painter.fillRect(QRect(0, gapTop(m_dropGap) - 1, viewport()->width(), 2), palette().highlight());
 }
 
+QRect ListBox::rowRect(int row) const
+{
+    return visualRect(m_rows->index(row, 0));
+}
+
 int ListBox::gapAt(const QPoint& point) const
 {
     if (listCount() == 0)
         return 0;
-    if (QTreeWidgetItem* item = itemAt(QPoint(1, point.y()))) {
-        const QRect row = visualItemRect(item);
-        return indexOfTopLevelItem(item) + (point.y() >= row.center().y() ? 1 : 0);
+    if (const QModelIndex index = indexAt(QPoint(1, point.y())); index.isValid()) {
+        const QRect row = visualRect(index);
+        return index.row() + (point.y() >= row.center().y() ? 1 : 0);
     }
-    return point.y() < visualItemRect(topLevelItem(0)).top() ? 0 : listCount();
+    return point.y() < rowRect(0).top() ? 0 : listCount();
 }
 
 int ListBox::gapTop(int gap) const
 {
     if (gap < listCount())
-        return visualItemRect(topLevelItem(gap)).top();
-    return visualItemRect(topLevelItem(listCount() - 1)).bottom() + 1;
+        return rowRect(gap).top();
+    return rowRect(listCount() - 1).bottom() + 1;
 }
 
 void ListBox::moveRow(int from, int gap)
 {
     if (gap == from || gap == from + 1)
         return;
-    QTreeWidgetItem* last = topLevelItem(m_lastIndex);
-    QTreeWidgetItem* row = takeTopLevelItem(from);
     const int to = gap > from ? gap - 1 : gap;
-    insertTopLevelItem(to, row);
-    if (last)
-        m_lastIndex = indexOfTopLevelItem(last);
+    m_rows->move(from, to);
+    // LastIndex names a row, not a place: it goes where that row went.
+    if (m_lastIndex == from)
+        m_lastIndex = to;
+    else if (from < m_lastIndex && m_lastIndex <= to)
+        --m_lastIndex;
+    else if (to <= m_lastIndex && m_lastIndex < from)
+        ++m_lastIndex;
     setListIndex(to);
 }
 

@@ -4,7 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,18 +24,20 @@ bool dropFiles(QWidget* target, const QStringList& paths)
     return drop.isAccepted();
 }
 
-void dragRow(QTreeWidget* list, int from, int to)
+void dragRow(QTreeView* list, int from, int to)
 {
     QWidget* viewport = list->viewport();
+    const auto rowRect = [list](int row) { return list->visualRect(list->model()->index(row, 0)); };
+    const int rows = list->model()->rowCount();
     QPoint target;
-    if (to < list->topLevelItemCount()) {
-        const QRect row = list->visualItemRect(list->topLevelItem(to));
+    if (to < rows) {
+        const QRect row = rowRect(to);
         target = QPoint(row.center().x(), row.top() + 2);
     } else {
-        const QRect last = list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1));
+        const QRect last = rowRect(rows - 1);
         target = QPoint(last.center().x(), last.bottom() + last.height());
     }
-    const QPoint start = list->visualItemRect(list->topLevelItem(from)).center();
+    const QPoint start = rowRect(from).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
     // In steps, as a hand moves, so that the drag begins before it reaches the target.
     const int steps = 4;

@@ -27,7 +27,7 @@ QString shownText(const QWidget* widget)
     QStringList parts;
     if (const auto* list = qobject_cast<const ListBox*>(widget); list && !list->isHeaderHidden()) {
         for (int column = 0; column < list->columnCount(); ++column)
-            parts << list->headerItem()->text(column);
+            parts << list->model()->headerData(column, Qt::Horizontal).toString();
         return parts.join(QLatin1Char('\t'));
     }
     if (const auto* panel = qobject_cast<const TabPanel*>(widget)) {

@@ -14,6 +14,9 @@ class TestControls : public QObject {
 private slots:
     void listKeepsCellsBeyondItsColumns();
     void lastIndexFollowsAddedRows();
+    void addRowsAppendsEveryRowWithItsCells_data();
+    void addRowsAppendsEveryRowWithItsCells();
+    void rowsTakenFromAnotherListStayApart();
     void listIndexAndRemoval();
     void dragReorderMovesTheRowWithItsCellsAndSelection_data();
     void dragReorderMovesTheRowWithItsCellsAndSelection();
@@ -57,6 +60,67 @@ void TestControls::lastIndexFollowsAddedRows()
     list.deleteAllRows();
     QCOMPARE(list.lastIndex(), -1);
     QCOMPARE(list.listCount(), 0);
+}
+
+void TestControls::addRowsAppendsEveryRowWithItsCells_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QList<QStringList>>("added");
+    QTest::addColumn<int>("lastIndex");
+    const QList<QStringList> senders = {{"a@example.com", "Ann", "Ann <a@example.com>"},
+                                        {"b@example.com"},
+                                        {"c@example.com", "", "", "beyond"}};
+    QTest::newRow("into an empty list") << QStringList() << senders << 2;
+    QTest::newRow("after rows added one by one") << QStringList({"x", "y"}) << senders << 4;
+    QTest::newRow("nothing, into an empty list") << QStringList() << QList<QStringList>() << -1;
+    QTest::newRow("nothing, after rows") << QStringList({"x", "y"}) << QList<QStringList>() << 1;
+}
+
+void TestControls::addRowsAppendsEveryRowWithItsCells()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QList<QStringList>, added);
+    QFETCH(int, lastIndex);
+    ListBox list(2, nullptr);
+    for (const QString& text : before)
+        list.addRow(text);
+    list.setListIndex(0);
+    const int selected = list.listIndex();
+    list.addRows(added);
+    QCOMPARE(list.listCount(), before.size() + added.size());
+    QCOMPARE(list.lastIndex(), lastIndex);
+    QCOMPARE(list.listIndex(), selected);
+    for (int row = 0; row < before.size(); ++row)
+        QCOMPARE(list.rows().at(row), QStringList(before.at(row)));
+    for (int i = 0; i < added.size(); ++i) {
+        const int row = int(before.size()) + i;
+        QCOMPARE(list.rows().at(row), added.at(i));
+        for (int column = 0; column <= 4; ++column)
+            QCOMPARE(list.cell(row, column), added.at(i).value(column));
+        for (int column = 0; column < list.columnCount(); ++column)
+            QCOMPARE(list.model()->index(row, column).data().toString(), added.at(i).value(column));
+    }
+}
+
+void TestControls::rowsTakenFromAnotherListStayApart()
+{
+    ListBox source(1, nullptr);
+    source.addRows({{"a@example.com", "Ann"}, {"b@example.com"}});
+    ListBox copy(1, nullptr);
+    copy.addRows(source.rows());
+    ListBox firstCells(1, nullptr);
+    firstCells.addRows(source.rowsOfColumn(0));
+    QCOMPARE(firstCells.rows(), QList<QStringList>({{"a@example.com"}, {"b@example.com"}}));
+    QCOMPARE(source.rowsOfColumn(1), QList<QStringList>({{"Ann"}, {""}}));
+
+    copy.setCell(0, 1, QStringLiteral("Anne"));
+    copy.addRow(QStringLiteral("c@example.com"));
+    firstCells.setCell(1, 0, QStringLiteral("changed@example.com"));
+    source.removeRow(0);
+    QCOMPARE(source.rows(), QList<QStringList>({{"b@example.com"}}));
+    QCOMPARE(copy.rows(),
+             QList<QStringList>({{"a@example.com", "Anne"}, {"b@example.com"}, {"c@example.com"}}));
+    QCOMPARE(firstCells.rows(), QList<QStringList>({{"a@example.com"}, {"changed@example.com"}}));
 }
 
 void TestControls::listIndexAndRemoval()
@@ -113,11 +177,11 @@ void TestControls::dragReorderMovesTheRowWithItsCellsAndSelection()
         rows += list.cell(row, 0);
         QCOMPARE(list.cell(row, 1), list.cell(row, 0) + QStringLiteral(" full"));
         QCOMPARE(list.cell(row, 2), list.cell(row, 0) + QStringLiteral(" hidden"));
-        QCOMPARE(list.topLevelItem(row)->text(0), list.cell(row, 0));
+        QCOMPARE(list.model()->index(row, 0).data().toString(), list.cell(row, 0));
     }
     QCOMPARE(rows, order);
     QCOMPARE(list.cell(list.listIndex(), 0), dragged);
-    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(list.selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list.lastIndex(), lastIndex);
     QCOMPARE(list.cell(list.lastIndex(), 0), QStringLiteral("d"));
 }
@@ -155,7 +219,7 @@ void TestControls::paintHookReceivesRowAndColumn()
     list.render(&image);
     QVERIFY(calls.contains(qMakePair(0, 0)));
     QVERIFY(calls.contains(qMakePair(1, 0)));
-    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    const QRect first = list.visualRect(list.model()->index(0, 0));
     QCOMPARE(image.pixelColor(list.viewport()->mapTo(&list, first.topLeft()) + QPoint(first.width() - 2, 1)),
              QColor(0xF1, 0xF5, 0xFA));
 }

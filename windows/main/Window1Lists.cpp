@@ -12,12 +12,16 @@
 void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
 {
     list->deleteAllRows();
-    while (!rs->eof()) {
-        list->addRow(QString());
+    // Gathered first and added at once: a list takes many rows far faster in one go than one by one.
+    QList<QStringList> rows;
+    for (; !rs->eof(); rs->moveNext()) {
+        QStringList cells;
+        cells.reserve(rs->fieldCount());
         for (int k = 1; k <= rs->fieldCount(); ++k)
-            list->setCell(list->lastIndex(), k - 1, rs->idxField(k).stringValue());
-        rs->moveNext();
+            cells.append(rs->idxField(k).stringValue());
+        rows.append(cells);
     }
+    list->addRows(rows);
     if (list->sortedColumn() > -1)
         list->sort();
 }
@@ -55,11 +59,8 @@ void Window1::PopupMenuA1_Open()
     PopupMenuA1->setListIndex(0);
     ListboxA1->deleteAllRows();
     ListboxA1->addRow(QStringLiteral("- Choose one -"));
-    for (int i = 0; i < Listbox0a->listCount(); ++i) {
-        ListboxA1->addRow(Listbox0a->cell(i, 0));
-        ListboxA1->setCell(ListboxA1->lastIndex(), 1, Listbox0a->cell(i, 1));
-        ListboxA1->setCell(ListboxA1->lastIndex(), 2, Listbox0a->cell(i, 2));
-    }
+    // The loaded rows hold the three cells the mirror takes: address, full name, sender string.
+    ListboxA1->addRows(Listbox0a->rows());
 }
 
 void Window1::PopupMenuA1_Change()
@@ -84,8 +85,7 @@ void Window1::AddButtonA2_Action()
 {
     if (Listbox1a->listCount() < 1)
         return;
-    for (int i = 0; i < Listbox1a->listCount(); ++i)
-        Listbox1b->addRow(Listbox1a->cell(i, 0));
+    Listbox1b->addRows(Listbox1a->rowsOfColumn(0));
 }
 
 void Window1::DelButtonA1_Action()

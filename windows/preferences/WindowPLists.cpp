@@ -43,21 +43,19 @@ void followSelection(const ListBox* list, PushButton* edit, PushButton* remove, 
 
 } // namespace
 
+// A snapshot's rows hold exactly the cells that Restore copies (address, full name and sender
+// string; the address alone), so its rows are taken whole, and shared rather than copied.
+
 void WindowP::RestoreButtonE1_Action()
 {
     EmailListbox1->deleteAllRows();
-    for (int i = 0; i < EmailListbox0a->listCount(); ++i) {
-        EmailListbox1->addRow(EmailListbox0a->cell(i, 0));
-        EmailListbox1->setCell(EmailListbox1->lastIndex(), 1, EmailListbox0a->cell(i, 1));
-        EmailListbox1->setCell(EmailListbox1->lastIndex(), 2, EmailListbox0a->cell(i, 2));
-    }
+    EmailListbox1->addRows(EmailListbox0a->rows());
 }
 
 void WindowP::RestoreButtonC1_Action()
 {
     EmailListbox2->deleteAllRows();
-    for (int i = 0; i < EmailListbox0b->listCount(); ++i)
-        EmailListbox2->addRow(EmailListbox0b->cell(i, 0));
+    EmailListbox2->addRows(EmailListbox0b->rows());
 }
 
 void WindowP::ClearButtonE1_Action()
