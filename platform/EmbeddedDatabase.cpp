@@ -12,11 +12,6 @@
 
 namespace {
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 // The settings of SQLCipher 3, the format of every file this class has written. Versions from 4 on
 // default to others; they have a compatibility setting for version 3 and settings for what version 3
 // fixed (SHA-1 for the HMAC and the key derivation, no plain header), which are stated as well. The
@@ -65,6 +60,25 @@ QString quoteIdentifier(QString name)
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+QString insertStatement(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    QStringList placeholders;
+    for (const QString& column : columns) {
+        names.append(quoteIdentifier(column));
+        placeholders.append(QStringLiteral("?"));
+    }
+    // One pass of arg(), so a name holding "%2" is not substituted again.
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoteIdentifier(table), names.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
+}
+
+int bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 {
     if (value.isNull()) {
@@ -82,10 +96,8 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         const QByteArray bytes = value.toByteArray();
         return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
+    default:
+        return bindText(statement, index, value.toString());
     }
 }
 
@@ -110,6 +122,11 @@ QVariant columnValue(sqlite3_stmt* statement, int index)
 }
 
 } // namespace
+
+void EmbeddedDatabase::StatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
 
 EmbeddedDatabase::~EmbeddedDatabase()
 {
@@ -154,28 +171,47 @@ void EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params
 std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const QVariantList& params)
 {
     QStringList columnNames;
-    QList<QVariantList> rows;
-    if (!execute(sql, params, &columnNames, &rows)) {
+    QVariantList values;
+    if (!execute(sql, params, &columnNames, &values)) {
         return nullptr;
     }
-    return std::make_unique<RecordSet>(std::move(columnNames), std::move(rows));
+    return std::make_unique<RecordSet>(std::move(columnNames), std::move(values));
 }
 
 void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
 {
     QStringList columns;
-    QStringList placeholders;
     QVariantList values;
     for (const auto& [name, value] : record.columns()) {
-        columns.append(quoteIdentifier(name));
-        placeholders.append(QStringLiteral("?"));
+        columns.append(name);
         values.append(value);
     }
-    // One pass of arg(), so a name holding "%2" is not substituted again.
-    sqlExecute(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quoteIdentifier(table), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
-        values);
+    sqlExecute(insertStatement(table, columns), values);
+}
+
+void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& columns, qsizetype count,
+                                     const std::function<QStringList(qsizetype)>& rowValues)
+{
+    clearError();
+    Statement statement;
+    if (!prepare(insertStatement(table, columns), statement))
+        return;
+    for (qsizetype row = 0; row < count; ++row) {
+        const QStringList values = rowValues(row);
+        if (values.size() != columns.size()) {
+            setError(SQLITE_RANGE);
+            return;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            if (bindText(statement.get(), i + 1, values.at(i)) != SQLITE_OK) {
+                takeError(m_db);
+                return;
+            }
+        }
+        if (!step(statement.get(), nullptr))
+            return;
+        sqlite3_reset(statement.get());
+    }
 }
 
 void EmbeddedDatabase::commit()
@@ -220,9 +256,35 @@ bool EmbeddedDatabase::open(int flags)
 }
 
 bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
-                               QList<QVariantList>* rows)
+                               QVariantList* values)
 {
     clearError();
+    Statement statement;
+    if (!prepare(sql, statement))
+        return false;
+    if (!statement) {
+        return true; // only white space or comments
+    }
+    if (params.size() != sqlite3_bind_parameter_count(statement.get())) {
+        setError(SQLITE_RANGE);
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (bindValue(statement.get(), i + 1, params.at(i)) != SQLITE_OK) {
+            takeError(m_db);
+            return false;
+        }
+    }
+    if (columnNames) {
+        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
+            columnNames->append(QString::fromUtf8(sqlite3_column_name(statement.get(), i)));
+        }
+    }
+    return step(statement.get(), values);
+}
+
+bool EmbeddedDatabase::prepare(const QString& sql, Statement& statement)
+{
     if (!m_db) {
         setError(SQLITE_MISUSE);
         return false;
@@ -238,35 +300,17 @@ bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, Q
         takeError(m_db);
         return false;
     }
-    const Statement statement(prepared);
-    if (!statement) {
-        return true; // only white space or comments
-    }
-    if (params.size() != sqlite3_bind_parameter_count(prepared)) {
-        setError(SQLITE_RANGE);
-        return false;
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        if (bindValue(prepared, i + 1, params.at(i)) != SQLITE_OK) {
-            takeError(m_db);
-            return false;
-        }
-    }
-    const int columnCount = sqlite3_column_count(prepared);
-    if (columnNames) {
-        for (int i = 0; i < columnCount; ++i) {
-            columnNames->append(QString::fromUtf8(sqlite3_column_name(prepared, i)));
-        }
-    }
+    statement.reset(prepared);
+    return true;
+}
+
+bool EmbeddedDatabase::step(sqlite3_stmt* statement, QVariantList* values)
+{
+    const int columnCount = sqlite3_column_count(statement);
     int result = SQLITE_ROW;
-    while ((result = sqlite3_step(prepared)) == SQLITE_ROW) {
-        if (rows) {
-            QVariantList row;
-            row.reserve(columnCount);
-            for (int i = 0; i < columnCount; ++i) {
-                row.append(columnValue(prepared, i));
-            }
-            rows->append(row);
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; values && i < columnCount; ++i) {
+            values->append(columnValue(statement, i));
         }
     }
     if (result != SQLITE_DONE) {

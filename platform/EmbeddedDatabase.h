@@ -7,12 +7,14 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class DatabaseRecord;
 class RecordSet;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A single-file SQL database, encrypted under a key (SQLCipher). The file format is that of SQLCipher 3,
 // stated on every open rather than left to the library's defaults, so files stay readable when a
@@ -52,6 +54,11 @@ public:
     // Runs one statement and returns all its rows; nullptr on failure.
     std::unique_ptr<RecordSet> sqlSelect(const QString& sql, const QVariantList& params = {});
     void insertRecord(const QString& table, const DatabaseRecord& record);
+    // Inserts count rows into the columns of the table, the texts of row i given by rowValues(i) in
+    // the order of the columns, through one statement prepared once. Stops at the first row that
+    // fails, with its error.
+    void insertRecords(const QString& table, const QStringList& columns, qsizetype count,
+                       const std::function<QStringList(qsizetype)>& rowValues);
     // Both are no-ops when no transaction is open, as always under AutoCommit.
     void commit();
     void rollback();
@@ -61,9 +68,18 @@ public:
     QString errorMessage() const { return m_errorMessage; }
 
 private:
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
     bool open(int flags);
+    // Values of the result rows go to values, row after row.
     bool execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
-                 QList<QVariantList>* rows);
+                 QVariantList* values);
+    // Leaves statement empty, and succeeds, for a text of only white space or comments.
+    bool prepare(const QString& sql, Statement& statement);
+    bool step(sqlite3_stmt* statement, QVariantList* values);
     void endTransaction(const char* sql);
     void clearError();
     void setError(int code);

@@ -1,7 +1,7 @@
 #include "platform/RecordSet.h"
 
-RecordSet::RecordSet(QStringList columnNames, QList<QVariantList> rows)
-    : m_columnNames(std::move(columnNames)), m_rows(std::move(rows))
+RecordSet::RecordSet(QStringList columnNames, QVariantList values)
+    : m_columnNames(std::move(columnNames)), m_values(std::move(values))
 {}
 
 DatabaseField RecordSet::idxField(int oneBased) const
@@ -9,7 +9,7 @@ DatabaseField RecordSet::idxField(int oneBased) const
     if (eof() || oneBased < 1 || oneBased > fieldCount()) {
         return {};
     }
-    return DatabaseField(m_rows.at(m_current).at(oneBased - 1));
+    return DatabaseField(m_values.at(m_current * fieldCount() + oneBased - 1));
 }
 
 DatabaseField RecordSet::field(const QString& name) const
@@ -32,6 +32,6 @@ void RecordSet::moveNext()
 void RecordSet::close()
 {
     m_columnNames.clear();
-    m_rows.clear();
+    m_values.clear();
     m_current = 0;
 }

@@ -9,9 +9,13 @@
 // The rows of one query, fetched whole when the query ran, read forward from the first row.
 class RecordSet {
 public:
-    RecordSet(QStringList columnNames, QList<QVariantList> rows);
+    // The values row after row, each row as many as there are column names.
+    RecordSet(QStringList columnNames, QVariantList values);
 
-    bool eof() const { return m_current >= m_rows.size(); }
+    bool eof() const
+    {
+        return m_columnNames.isEmpty() || m_current >= m_values.size() / m_columnNames.size();
+    }
     int fieldCount() const { return int(m_columnNames.size()); }
     // Out of range, past the last row or after close(): an empty field.
     DatabaseField idxField(int oneBased) const;
@@ -22,6 +26,8 @@ public:
 
 private:
     QStringList m_columnNames;
-    QList<QVariantList> m_rows;
+    // One list for all rows rather than a list per row: a large result then costs no allocation
+    // per row.
+    QVariantList m_values;
     qsizetype m_current = 0;
 };

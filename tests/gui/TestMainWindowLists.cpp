@@ -31,6 +31,7 @@ private slots:
     void loadsSendersAndRecipients();
     void choosingASenderFillsTheSenderFields();
     void listButtons();
+    void manyRecipientsLoadAndAddAllInOrder();
     void unreadableTablesLeaveEmptyListsAndOneMessage();
     void preferencesOpenAboveTheLastPosition_data();
     void preferencesOpenAboveTheLastPosition();
@@ -103,6 +104,26 @@ void TestMainWindowLists::listButtons()
     w.DelButtonA2_Action();
     QCOMPARE(w.Listbox1b->listCount(), 0);
     QCOMPARE(w.Listbox1a->listCount(), 2);
+}
+
+void TestMainWindowLists::manyRecipientsLoadAndAddAllInOrder()
+{
+    QStringList recipients;
+    for (int i = 0; i < 20000; ++i)
+        recipients << QStringLiteral("r%1@example.com").arg(i);
+    run->storeAddresses(senders, recipients);
+    run->start();
+    class Window1& w = Window1();
+    QCOMPARE(w.Listbox1a->rows(), QList<QStringList>(recipients.begin(), recipients.end()));
+    w.Listbox1b->addRow(QStringLiteral("typed@example.com"));
+    w.Listbox1b->setListIndex(0);
+    w.AddButtonA2_Action();
+    QCOMPARE(w.Listbox1b->rows(), QList<QStringList>({{"typed@example.com"}}) +
+                                      QList<QStringList>(recipients.begin(), recipients.end()));
+    // The row the add-address dialog looks at is the last one Add all appended.
+    QCOMPARE(w.Listbox1b->lastIndex(), recipients.size());
+    QCOMPARE(w.Listbox1b->listIndex(), 0);
+    QCOMPARE(w.Listbox1a->listCount(), recipients.size());
 }
 
 void TestMainWindowLists::unreadableTablesLeaveEmptyListsAndOneMessage()

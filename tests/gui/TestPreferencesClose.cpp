@@ -22,6 +22,7 @@ private slots:
     void positionCheck();
     void defaultPosition();
     void closeSavesSettingsAndBothTables();
+    void closeWritesEveryOneOfManyRows();
     void requireRestartRelaunchesAndQuits();
     void failedDeleteKeepsTheTableAndGoesOn();
     void failedInsertKeepsTheOldRows();
@@ -134,6 +135,43 @@ void TestPreferencesClose::closeSavesSettingsAndBothTables()
     QVERIFY(!prefs.isVisible());
     QVERIFY(!App().isQuitting());
     QVERIFY(run->desktop.started().isEmpty());
+    QVERIFY(run->dialogs.messages().isEmpty());
+}
+
+void TestPreferencesClose::closeWritesEveryOneOfManyRows()
+{
+    QList<QStringList> senders;
+    QStringList recipients;
+    for (int i = 0; i < 3000; ++i)
+        senders << QStringList{QStringLiteral("s%1@example.com").arg(i), QStringLiteral("Sender %1").arg(i),
+                               QStringLiteral("Sender %1 <s%1@example.com>").arg(i)};
+    for (int i = 0; i < 20000; ++i)
+        recipients << QStringLiteral("r%1@example.com").arg(i);
+    run->storeAddresses(senders, recipients);
+    openPreferences();
+    class WindowP& prefs = WindowP();
+    senders.prepend({"ann@example.com", "Ann", "Ann <ann@example.com>"});
+    recipients.prepend(QStringLiteral("old@example.com"));
+    QCOMPARE(prefs.EmailListbox1->rows(), senders);
+    QCOMPARE(prefs.EmailListbox2->rows(), QList<QStringList>(recipients.begin(), recipients.end()));
+
+    prefs.EmailListbox1->setCell(3000, 2, QStringLiteral(" Changed <s2999@example.com> "));
+    prefs.EmailListbox2->removeRow(0);
+    prefs.EmailListbox2->addRow(QStringLiteral("  last@example.com "));
+    // The snapshots Restore goes back to keep the rows as they were read.
+    QCOMPARE(prefs.EmailListbox0a->cell(3000, 2), QStringLiteral("Sender 2999 <s2999@example.com>"));
+    QCOMPARE(prefs.EmailListbox0b->listCount(), recipients.size());
+    prefs.CloseButton1->push();
+
+    senders.last()[2] = QStringLiteral("Changed <s2999@example.com>");
+    recipients.removeFirst();
+    recipients << QStringLiteral("last@example.com");
+    QStringList senderRows;
+    for (const QStringList& sender : senders)
+        senderRows << sender.join(QLatin1Char('|'));
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
+             senderRows);
+    QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), recipients);
     QVERIFY(run->dialogs.messages().isEmpty());
 }
 

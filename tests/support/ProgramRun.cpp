@@ -5,7 +5,6 @@
 #include "app/NamedPictures.h"
 #include "app/Startup.h"
 #include "platform/Application.h"
-#include "platform/DatabaseRecord.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/Screen.h"
 
@@ -75,18 +74,16 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
     } else {
         db.connect();
     }
-    for (const QStringList& sender : senders) {
-        DatabaseRecord record;
-        record.setColumn(QStringLiteral("EAddress"), sender.value(0));
-        record.setColumn(QStringLiteral("FullName"), sender.value(1));
-        record.setColumn(QStringLiteral("AddName"), sender.value(2));
-        db.insertRecord(QStringLiteral("Email1"), record);
-    }
-    for (const QString& address : recipients) {
-        DatabaseRecord record;
-        record.setColumn(QStringLiteral("EAddress"), address);
-        db.insertRecord(QStringLiteral("Email2"), record);
-    }
+    // One transaction, so that many rows are stored in a moment.
+    db.setAutoCommit(false);
+    db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "AddName"}, senders.size(),
+                     [&](qsizetype row) {
+                         const QStringList& sender = senders.at(row);
+                         return QStringList{sender.value(0), sender.value(1), sender.value(2)};
+                     });
+    db.insertRecords(QStringLiteral("Email2"), {"EAddress"}, recipients.size(),
+                     [&](qsizetype row) { return QStringList{recipients.at(row)}; });
+    db.commit();
 }
 
 void ProgramRun::start()

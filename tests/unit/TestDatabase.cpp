@@ -62,6 +62,14 @@ bool openDatabase(EmbeddedDatabase& db, const FolderItem& file, bool create, con
     return create ? db.createDatabaseFile() : db.connect();
 }
 
+// A new database in a folder of its own, gone with it.
+struct ScratchDatabase {
+    QTemporaryDir dir;
+    EmbeddedDatabase db;
+
+    bool create() { return openDatabase(db, FolderItem(dir.path()).child(QStringLiteral("db")), true); }
+};
+
 // Every row of the query as its fields' texts joined by "|".
 QStringList rowsOf(EmbeddedDatabase& db, const QString& sql)
 {
@@ -93,6 +101,10 @@ private slots:
     void failedStatementsLeaveDatabaseUsable();
     void insertRecordStoresValuesVerbatim_data();
     void insertRecordStoresValuesVerbatim();
+    void insertRecordsStoresEveryRowInOrder();
+    void insertRecordsStopsAtTheFirstFailure_data();
+    void insertRecordsStopsAtTheFirstFailure();
+    void selectGivesEveryValueOfEveryRow();
     void transactions();
     void opensFilesOfSQLCipher3Defaults_data();
     void opensFilesOfSQLCipher3Defaults();
@@ -195,10 +207,9 @@ void TestDatabase::createFailsWhereNoFileCanBe()
 
 void TestDatabase::failedStatementsLeaveDatabaseUsable()
 {
-    QTemporaryDir dir;
-    EmbeddedDatabase db;
-    QVERIFY2(openDatabase(db, FolderItem(dir.path()).child(QStringLiteral("db")), true),
-             qPrintable(db.errorMessage()));
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
 
     db.sqlExecute(QStringLiteral("create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text)"));
     QVERIFY(db.error());
@@ -228,10 +239,9 @@ void TestDatabase::insertRecordStoresValuesVerbatim_data()
 void TestDatabase::insertRecordStoresValuesVerbatim()
 {
     QFETCH(QString, value);
-    QTemporaryDir dir;
-    EmbeddedDatabase db;
-    QVERIFY2(openDatabase(db, FolderItem(dir.path()).child(QStringLiteral("db")), true),
-             qPrintable(db.errorMessage()));
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
     db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
                                  "FullName Text, \"Add\"\"Name\" Text)"));
 
@@ -246,6 +256,86 @@ void TestDatabase::insertRecordStoresValuesVerbatim()
     const QString row = QStringList{value, value, value}.join(QLatin1Char('|'));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, \"Add\"\"Name\" FROM Email1")),
              QStringList{row});
+}
+
+void TestDatabase::insertRecordsStoresEveryRowInOrder()
+{
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
+    db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
+                                 "FullName Text, \"Add\"\"Name\" Text)"));
+    const QStringList odd = {"it's", "%1 %2", "", "Ö \"quoted\"", "x'00'", "; DROP TABLE Email1"};
+    QStringList expected;
+    for (int row = 0; row < 5000; ++row)
+        expected << QStringLiteral("a%1@example.com|%2|Name %1").arg(row).arg(odd.at(row % odd.size()));
+    db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, expected.size(),
+                     [&](qsizetype row) { return expected.at(row).split(QLatin1Char('|')); });
+    QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, \"Add\"\"Name\" FROM Email1 ORDER BY ID")),
+             expected);
+    db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0, [](qsizetype) { return QStringList(); });
+    QVERIFY(!db.error());
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1")), QStringList({"5000"}));
+}
+
+void TestDatabase::insertRecordsStopsAtTheFirstFailure_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("a row the table refuses") << "Email2"
+                                             << "EAddress" << 19 << QStringList{"a", "b"};
+    QTest::newRow("no such column") << "Email2"
+                                    << "Nothing" << 1 << QStringList();
+    QTest::newRow("no such table") << "Missing"
+                                   << "EAddress" << 1 << QStringList();
+}
+
+void TestDatabase::insertRecordsStopsAtTheFirstFailure()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, code);
+    QFETCH(QStringList, stored);
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
+    db.sqlExecute(
+        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text UNIQUE)"));
+    const QStringList rows = {"a", "b", "a", "c"};
+    db.insertRecords(table, {column}, rows.size(), [&](qsizetype row) { return QStringList{rows.at(row)}; });
+    QCOMPARE(db.errorCode(), code);
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), stored);
+    // The next statement starts afresh.
+    db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d')"));
+    QVERIFY(!db.error());
+}
+
+void TestDatabase::selectGivesEveryValueOfEveryRow()
+{
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
+    db.sqlExecute(QStringLiteral("create table t (a, b, c)"));
+    db.sqlExecute(QStringLiteral("INSERT INTO t VALUES (1, 'one', NULL), (2.5, x'414243', 'last')"));
+    const auto rs = db.sqlSelect(QStringLiteral("SELECT a, b, c FROM t ORDER BY a"));
+    QVERIFY(rs);
+    QCOMPARE(rs->fieldCount(), 3);
+    QCOMPARE(rs->idxField(1).value(), QVariant(qlonglong(1)));
+    QCOMPARE(rs->idxField(2).stringValue(), QStringLiteral("one"));
+    QVERIFY(rs->idxField(3).value().isNull());
+    rs->moveNext();
+    QCOMPARE(rs->idxField(1).value(), QVariant(2.5));
+    QCOMPARE(rs->idxField(2).value(), QVariant(QByteArray("ABC")));
+    QCOMPARE(rs->field(QStringLiteral("C")).stringValue(), QStringLiteral("last"));
+    QVERIFY(!rs->eof());
+    rs->moveNext();
+    QVERIFY(rs->eof());
+    QCOMPARE(rs->idxField(1).stringValue(), QString());
+    const auto none = db.sqlSelect(QStringLiteral("SELECT a FROM t WHERE a > 10"));
+    QVERIFY(none && none->eof());
 }
 
 void TestDatabase::transactions()

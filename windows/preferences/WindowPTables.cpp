@@ -1,7 +1,6 @@
 #include "windows/preferences/WindowP.h"
 
 #include "app/App.h"
-#include "platform/DatabaseRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ListBox.h"
@@ -25,15 +24,16 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
         App().DisplayDatabaseError2(true);
         return;
     }
-    for (int i = 0; i <= list->listCount() - 1; ++i) {
-        DatabaseRecord record;
+    db.insertRecords(table, columns, list->listCount(), [&](qsizetype row) {
+        QStringList values;
+        values.reserve(columns.size());
         for (int column = 0; column < columns.size(); ++column)
-            record.setColumn(columns.at(column), Text::trim(list->cell(i, column)));
-        db.insertRecord(table, record);
-        if (db.error()) {
-            App().DisplayDatabaseError2(true);
-            return;
-        }
+            values.append(Text::trim(list->cell(int(row), column)));
+        return values;
+    });
+    if (db.error()) {
+        App().DisplayDatabaseError2(true);
+        return;
     }
     db.commit();
     if (db.error())
