@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "BuildSettings.h"
+#include "app/AddressDatabase.h"
 #include "app/NamedPictures.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
@@ -32,7 +33,7 @@ App::~App() = default;
 void App::Event_Open()
 {
     setAutoQuit(true);
-    AppTitle = QStringLiteral("Vellodrin");
+    AppTitle = ProductName;
     MySound1 = Done();
     dFdr = SpecialFolder::applicationData().child(AppTitle);
     if (dFdr->exists() && !dFdr->isFolder()) {
@@ -62,12 +63,8 @@ void App::Event_Open()
     if (!BecomeTheOnlyCopy())
         return;
 
-    myDB2 = std::make_unique<EmbeddedDatabase>();
-    myDB2->setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
-    myDB2->setDatabaseFile(dFdr->child(QStringLiteral("vellodrin")));
-    myDB2->setAutoCommit(true);
-    // Another program reading the file holds it only briefly; waiting spares the user an error.
-    myDB2->setBusyTimeout(5000);
+    // Usually being opened already, since the entry routine began it (StartOpeningAddressDatabase).
+    myDB2 = TakeAddressDatabase(*dFdr);
     // A file of no bytes holds no database yet and is made one, as a missing file is.
     if (myDB2->databaseFile()->exists() && myDB2->databaseFile()->length() > 0) {
         if (!myDB2->connect()) {
@@ -85,9 +82,7 @@ void App::Event_Open()
 
 void App::CreateDatabaseFile2()
 {
-    myDB2->setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
-    myDB2->setDatabaseFile(dFdr->child(QStringLiteral("vellodrin")));
-    myDB2->setAutoCommit(true);
+    SetUpAddressDatabase(*myDB2, *dFdr);
     if (!myDB2->createDatabaseFile()) {
         Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
                             QStringLiteral("There was an error when creating a database.") +

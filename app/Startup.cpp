@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AddressDatabase.h"
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/MenuBar1.h"
@@ -57,4 +58,5 @@ void _Shutdown()
     ImplicitInstance<class Window1>::release();
     ImplicitInstance<class WindowP>::release();
     delete &App();
+    DropAddressDatabaseHeadStart();
 }

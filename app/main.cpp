@@ -1,3 +1,4 @@
+#include "app/AddressDatabase.h"
 #include "app/App.h"
 #include "app/Startup.h"
 
@@ -20,8 +21,9 @@ void preferX11()
 int main(int argc, char* argv[])
 {
     preferX11();
+    StartOpeningAddressDatabase();
     QApplication qtApp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vellodrin"));
+    QApplication::setApplicationName(ProductName);
     QApplication::setDesktopFileName(QStringLiteral("vellodrin"));
     // The fixed layouts are drawn for 12-pixel text.
     QFont font = QApplication::font();

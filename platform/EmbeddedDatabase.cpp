@@ -3,57 +3,9 @@
 #include "platform/DatabaseRecord.h"
 #include "platform/RecordSet.h"
 
-#include <QFile>
-
 #include <sqlcipher/sqlite3.h>
 
-#include <iterator>
-#include <vector>
-
 namespace {
-
-// The settings of SQLCipher 3, the format of every file this class has written. Versions from 4 on
-// default to others; they have a compatibility setting for version 3 and settings for what version 3
-// fixed (SHA-1 for the HMAC and the key derivation, no plain header), which are stated as well. The
-// settings both know are then stated one by one.
-const char* const Version3Settings[] = {
-    "PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000",
-    "PRAGMA fast_kdf_iter = 2",       "PRAGMA cipher_use_hmac = ON",
-    "PRAGMA cipher_hmac_pgno = le",   "PRAGMA cipher_hmac_salt_mask = \"x'3a'\"",
-};
-const char* const Version4CompatibilitySettings[] = {
-    "PRAGMA cipher_compatibility = 3",
-    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
-    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1",
-    "PRAGMA cipher_plaintext_header_size = 0",
-};
-
-int cipherMajorVersion(sqlite3* connection)
-{
-    int major = 0;
-    sqlite3_exec(
-        connection, "PRAGMA cipher_version",
-        [](void* result, int columns, char** values, char**) {
-            if (columns > 0 && values[0])
-                *static_cast<int*>(result) = QByteArray(values[0]).split('.').value(0).toInt();
-            return 0;
-        },
-        &major, nullptr);
-    return major;
-}
-
-// Keys the connection and fixes its format; must come before anything reads the file.
-int keyConnection(sqlite3* connection, const QByteArray& key)
-{
-    std::vector<const char*> settings;
-    if (cipherMajorVersion(connection) >= 4)
-        settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
-    settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
-    int result = sqlite3_key(connection, key.constData(), int(key.size()));
-    for (auto setting = settings.begin(); result == SQLITE_OK && setting != settings.end(); ++setting)
-        result = sqlite3_exec(connection, *setting, nullptr, nullptr, nullptr);
-    return result;
-}
 
 QString quoteIdentifier(QString name)
 {
@@ -133,36 +85,6 @@ EmbeddedDatabase::~EmbeddedDatabase()
     close();
 }
 
-bool EmbeddedDatabase::connect()
-{
-    return open(SQLITE_OPEN_READWRITE);
-}
-
-bool EmbeddedDatabase::createDatabaseFile()
-{
-    // A file of no bytes holds nothing: an interrupted first start, say, or a file made by hand.
-    const bool isNew = m_file && (!m_file->exists() || (!m_file->isFolder() && m_file->length() == 0));
-    if (!open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-        return false;
-    }
-    // SQLite writes nothing before the first change, and an empty file would later open under any key.
-    if (isNew && sqlite3_exec(m_db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        takeError(m_db);
-        close();
-        QFile::remove(m_file->absolutePath());
-        return false;
-    }
-    return true;
-}
-
-void EmbeddedDatabase::close()
-{
-    if (m_db) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-    }
-}
-
 void EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params)
 {
     execute(sql, params, nullptr, nullptr);
@@ -170,6 +92,15 @@ void EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params
 
 std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const QVariantList& params)
 {
+    finishReadingAhead();
+    if (params.isEmpty() && m_autoCommit) {
+        if (const auto read = m_readAhead.find(sql); read != m_readAhead.end()) {
+            clearError();
+            Rows rows = std::move(*read);
+            m_readAhead.erase(read);
+            return std::make_unique<RecordSet>(std::move(rows.columnNames), std::move(rows.values));
+        }
+    }
     QStringList columnNames;
     QVariantList values;
     if (!execute(sql, params, &columnNames, &values)) {
@@ -208,8 +139,10 @@ void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& co
                 return;
             }
         }
-        if (!step(statement.get(), nullptr))
+        if (collect(statement.get(), nullptr, nullptr) != SQLITE_DONE) {
+            takeError(m_db);
             return;
+        }
         sqlite3_reset(statement.get());
     }
 }
@@ -222,37 +155,6 @@ void EmbeddedDatabase::commit()
 void EmbeddedDatabase::rollback()
 {
     endTransaction("ROLLBACK");
-}
-
-bool EmbeddedDatabase::open(int flags)
-{
-    clearError();
-    close();
-    if (!m_file) {
-        setError(SQLITE_CANTOPEN);
-        return false;
-    }
-    const QByteArray path = QFile::encodeName(m_file->absolutePath());
-    sqlite3* connection = nullptr;
-    int result = sqlite3_open_v2(path.constData(), &connection, flags, nullptr);
-    if (result == SQLITE_OK)
-        result = sqlite3_busy_timeout(connection, m_busyTimeout);
-    if (result == SQLITE_OK && !m_key.isEmpty())
-        result = keyConnection(connection, m_key.toUtf8());
-    if (result == SQLITE_OK) {
-        result = sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    if (result != SQLITE_OK) {
-        if (connection) {
-            takeError(connection);
-        } else {
-            setError(result);
-        }
-        sqlite3_close(connection);
-        return false;
-    }
-    m_db = connection;
-    return true;
 }
 
 bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
@@ -275,16 +177,17 @@ bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, Q
             return false;
         }
     }
-    if (columnNames) {
-        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
-            columnNames->append(QString::fromUtf8(sqlite3_column_name(statement.get(), i)));
-        }
+    if (collect(statement.get(), columnNames, values) != SQLITE_DONE) {
+        takeError(m_db);
+        return false;
     }
-    return step(statement.get(), values);
+    return true;
 }
 
 bool EmbeddedDatabase::prepare(const QString& sql, Statement& statement)
 {
+    finishReadingAhead();
+    m_readAhead.clear();
     if (!m_db) {
         setError(SQLITE_MISUSE);
         return false;
@@ -294,34 +197,38 @@ bool EmbeddedDatabase::prepare(const QString& sql, Statement& statement)
         takeError(m_db);
         return false;
     }
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK) {
+    if (prepareOn(m_db, sql, statement) != SQLITE_OK) {
         takeError(m_db);
         return false;
     }
-    statement.reset(prepared);
     return true;
 }
 
-bool EmbeddedDatabase::step(sqlite3_stmt* statement, QVariantList* values)
+int EmbeddedDatabase::prepareOn(sqlite3* connection, const QString& sql, Statement& statement)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const int result = sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &prepared, nullptr);
+    statement.reset(prepared);
+    return result;
+}
+
+int EmbeddedDatabase::collect(sqlite3_stmt* statement, QStringList* columnNames, QVariantList* values)
 {
     const int columnCount = sqlite3_column_count(statement);
+    for (int i = 0; columnNames && i < columnCount; ++i)
+        columnNames->append(QString::fromUtf8(sqlite3_column_name(statement, i)));
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; values && i < columnCount; ++i) {
+        for (int i = 0; values && i < columnCount; ++i)
             values->append(columnValue(statement, i));
-        }
     }
-    if (result != SQLITE_DONE) {
-        takeError(m_db);
-        return false;
-    }
-    return true;
+    return result;
 }
 
 void EmbeddedDatabase::endTransaction(const char* sql)
 {
+    finishReadingAhead();
     clearError();
     if (m_db && !sqlite3_get_autocommit(m_db) &&
         sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -2,12 +2,15 @@
 
 #include "platform/FolderItem.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -43,6 +46,13 @@ public:
     // Opens the existing file and reads from it: the engine notices a wrong key or a damaged file only
     // when it reads, and the caller must learn of it here rather than at the first query.
     bool connect();
+    // Starts what connect() does on a thread of its own, so that deriving the key, which takes tens of
+    // milliseconds, overlaps other work. The next connect() waits for it and answers as connect()
+    // would have, unless the file, the key or the busy time-out changed meanwhile; close() and the
+    // destructor wait for it too. Once the file is open the thread goes on to read the queries given;
+    // a sqlSelect() of one of them, without values and under AutoCommit, then takes what was read
+    // instead of running it again, once. Any other statement first drops what was read ahead.
+    void connectInBackground(const QStringList& readAhead = {});
     // Creates the file and leaves it open. A file of no bytes is made a new database, as a missing one
     // is; any other file that already exists is opened as connect() would.
     bool createDatabaseFile();
@@ -73,13 +83,41 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+    struct OpenSettings {
+        QByteArray path;
+        QByteArray key;
+        int flags = 0;
+        int busyTimeout = 0;
+        bool operator==(const OpenSettings&) const = default;
+    };
+    // An open connection, or the reason there is none.
+    struct Opened {
+        sqlite3* connection = nullptr;
+        int code = 0;
+        QString message;
+    };
+    struct Rows {
+        QStringList columnNames;
+        QVariantList values;
+    };
+    using ReadAhead = QHash<QString, Rows>;
+
     bool open(int flags);
+    OpenSettings settings(int flags) const;
+    static Opened openConnection(const OpenSettings& settings);
+    static ReadAhead readAll(sqlite3* connection, const QStringList& queries);
+    bool adopt(const Opened& opened);
+    // Waits for the background thread to be done with the connection.
+    void finishReadingAhead();
+    void dropBackgroundOpen();
     // Values of the result rows go to values, row after row.
     bool execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
                  QVariantList* values);
     // Leaves statement empty, and succeeds, for a text of only white space or comments.
     bool prepare(const QString& sql, Statement& statement);
-    bool step(sqlite3_stmt* statement, QVariantList* values);
+    static int prepareOn(sqlite3* connection, const QString& sql, Statement& statement);
+    // Runs the statement to its end; SQLITE_DONE, or the code it failed with.
+    static int collect(sqlite3_stmt* statement, QStringList* columnNames, QVariantList* values);
     void endTransaction(const char* sql);
     void clearError();
     void setError(int code);
@@ -90,6 +128,10 @@ private:
     std::optional<FolderItem> m_file;
     bool m_autoCommit = true;
     int m_busyTimeout = 0;
+    std::future<Opened> m_opening;
+    OpenSettings m_openingWith;
+    std::future<ReadAhead> m_readingAhead;
+    ReadAhead m_readAhead;
     int m_errorCode = 0;
     QString m_errorMessage;
 };

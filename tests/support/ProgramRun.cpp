@@ -1,6 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
 #include "BuildSettings.h"
+#include "app/AddressDatabase.h"
 #include "app/Module1.h"
 #include "app/NamedPictures.h"
 #include "app/Startup.h"
@@ -89,5 +90,6 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
 void ProgramRun::start()
 {
     m_started = true;
+    StartOpeningAddressDatabase();
     _Startup();
 }

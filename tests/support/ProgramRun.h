@@ -31,7 +31,8 @@ public:
     // full name, sender string) and recipients. Nothing is written when a list is empty.
     void storeAddresses(const QList<QStringList>& senders, const QStringList& recipients);
 
-    // Runs the start-up sequence; the event loop is left to the test.
+    // Runs the start-up sequence, the address database opened ahead as the entry routine has it; the
+    // event loop is left to the test.
     void start();
 
     TestEnvironment environment;

@@ -71,10 +71,10 @@ struct ScratchDatabase {
 };
 
 // Every row of the query as its fields' texts joined by "|".
-QStringList rowsOf(EmbeddedDatabase& db, const QString& sql)
+QStringList rowsOf(EmbeddedDatabase& db, const QString& sql, const QVariantList& params = {})
 {
     QStringList rows;
-    const auto rs = db.sqlSelect(sql);
+    const auto rs = db.sqlSelect(sql, params);
     if (!rs) {
         return {QStringLiteral("error: ") + db.errorMessage()};
     }
@@ -97,6 +97,9 @@ private slots:
     void keyedRoundTrip();
     void connectFails_data();
     void connectFails();
+    void openedInBackground();
+    void readAheadAnswersOnce_data();
+    void readAheadAnswersOnce();
     void createFailsWhereNoFileCanBe();
     void failedStatementsLeaveDatabaseUsable();
     void insertRecordStoresValuesVerbatim_data();
@@ -183,15 +186,109 @@ void TestDatabase::connectFails()
         QCOMPARE(raw.write(content), content.size());
     }
 
+    for (const bool inBackground : {false, true}) {
+        EmbeddedDatabase db;
+        db.setEncryptionKey(key);
+        db.setDatabaseFile(file);
+        if (inBackground)
+            db.connectInBackground({QStringLiteral("SELECT 1")});
+        QVERIFY(!db.connect());
+        QVERIFY(db.error());
+        QCOMPARE(db.errorCode(), code);
+        QCOMPARE(db.errorMessage(), message);
+        QVERIFY(!db.sqlSelect(QStringLiteral("SELECT 1")));
+        QVERIFY(db.error());
+    }
+}
+
+void TestDatabase::openedInBackground()
+{
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
+    {
+        EmbeddedDatabase writer;
+        QVERIFY2(openDatabase(writer, file, true), qPrintable(writer.errorMessage()));
+        writer.sqlExecute(
+            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+        writer.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')"));
+        QVERIFY(!writer.error());
+    }
+    const QString query = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
     EmbeddedDatabase db;
-    db.setEncryptionKey(key);
+    db.setEncryptionKey(QStringLiteral("135791"));
     db.setDatabaseFile(file);
-    QVERIFY(!db.connect());
-    QVERIFY(db.error());
-    QCOMPARE(db.errorCode(), code);
-    QCOMPARE(db.errorMessage(), message);
-    db.sqlExecute(QStringLiteral("SELECT 1"));
-    QVERIFY(db.error());
+    db.connectInBackground({query});
+    // Settings changed after the start count: this key is the one the file opens with.
+    db.setEncryptionKey(Key);
+    QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
+    QCOMPARE(rowsOf(db, query), QStringList({"a", "b"}));
+
+    // Destroyed, or closed, while still opening: it waits for the thread and leaves nothing open.
+    for (const bool close : {false, true}) {
+        EmbeddedDatabase opening;
+        opening.setEncryptionKey(Key);
+        opening.setDatabaseFile(file);
+        opening.connectInBackground({query});
+        if (close) {
+            opening.close();
+            QVERIFY(!opening.sqlSelect(query));
+            QCOMPARE(opening.errorCode(), 21);
+        }
+    }
+    db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('c')"));
+    QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
+}
+
+void TestDatabase::readAheadAnswersOnce_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("autoCommit");
+    QTest::addColumn<QStringList>("first");
+    // Another program adds "z" after the reading ahead: a query answered from it does not see "z".
+    QTest::newRow("nothing in between") << QString() << true << QStringList({"a", "b"});
+    QTest::newRow("a query that failed ahead")
+        << "SELECT * FROM Missing" << true << QStringList({"a", "b", "z"});
+    QTest::newRow("a write") << "INSERT INTO Email2 (EAddress) VALUES ('c')" << true
+                             << QStringList({"a", "b", "z", "c"});
+    QTest::newRow("another query") << "SELECT 1" << true << QStringList({"a", "b", "z"});
+    QTest::newRow("without AutoCommit") << QString() << false << QStringList({"a", "b", "z"});
+}
+
+void TestDatabase::readAheadAnswersOnce()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, autoCommit);
+    QFETCH(QStringList, first);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
+    EmbeddedDatabase other;
+    QVERIFY2(openDatabase(other, file, true), qPrintable(other.errorMessage()));
+    other.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+    other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')"));
+
+    const QString query = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
+    const QString count = QStringLiteral("SELECT count(*) FROM Email2");
+    EmbeddedDatabase db;
+    db.setEncryptionKey(Key);
+    db.setDatabaseFile(file);
+    db.setAutoCommit(autoCommit);
+    db.connectInBackground({query, count, QStringLiteral("SELECT * FROM Missing")});
+    QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
+    QCOMPARE(rowsOf(db, count), QStringList({"2"}));
+    db.commit();
+    other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('z')"));
+    QVERIFY2(!other.error(), qPrintable(other.errorMessage()));
+    if (!between.isEmpty())
+        rowsOf(db, between);
+    QCOMPARE(rowsOf(db, query), first);
+    db.commit();
+    QCOMPARE(rowsOf(db, query).mid(0, 3), QStringList({"a", "b", "z"}));
+    // A query that failed ahead fails again when it is run, with its own error; one with values is
+    // never answered from what was read ahead.
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT * FROM Missing")),
+             QStringList({"error: no such table: Missing"}));
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 WHERE ID > ? ORDER BY ID"), {2}).first(),
+             QStringLiteral("z"));
 }
 
 void TestDatabase::createFailsWhereNoFileCanBe()

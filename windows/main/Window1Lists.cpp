@@ -1,5 +1,6 @@
 #include "windows/main/Window1.h"
 
+#include "app/AddressDatabase.h"
 #include "app/App.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
@@ -45,13 +46,13 @@ bool Window1::LoadList(ListBox* list, const QString& sql)
 void Window1::Listbox1a_Open()
 {
     Listbox1a->deleteAllRows();
-    LoadList(Listbox1a, QStringLiteral("SELECT EAddress FROM Email2"));
+    LoadList(Listbox1a, StoredRecipientsQuery);
 }
 
 void Window1::PopupMenuA1_Open()
 {
     Listbox0a->deleteAllRows();
-    LoadList(Listbox0a, QStringLiteral("SELECT EAddress,FullName Text,AddName FROM Email1"));
+    LoadList(Listbox0a, StoredSendersQuery);
     PopupMenuA1->deleteAllRows();
     PopupMenuA1->addRow(QStringLiteral("- Choose one -"));
     for (int i = 0; i < Listbox0a->listCount(); ++i)

@@ -1,0 +1,56 @@
+#include "app/AddressDatabase.h"
+
+#include "BuildSettings.h"
+
+namespace {
+
+std::unique_ptr<EmbeddedDatabase>& headStart()
+{
+    static std::unique_ptr<EmbeddedDatabase> database;
+    return database;
+}
+
+} // namespace
+
+FolderItem AddressDatabaseFile(const FolderItem& supportFolder)
+{
+    return supportFolder.child(QStringLiteral("vellodrin"));
+}
+
+void SetUpAddressDatabase(EmbeddedDatabase& db, const FolderItem& supportFolder)
+{
+    db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
+    db.setDatabaseFile(AddressDatabaseFile(supportFolder));
+    db.setAutoCommit(true);
+    // Another program reading the file holds it only briefly; waiting spares the user an error.
+    db.setBusyTimeout(5000);
+}
+
+void StartOpeningAddressDatabase()
+{
+    const FolderItem supportFolder = SpecialFolder::applicationData().child(ProductName);
+    const FolderItem file = AddressDatabaseFile(supportFolder);
+    // A new or empty file is made a database at the opening step itself, once the folder is known
+    // to be fine.
+    if (!file.exists() || file.isFolder() || file.length() == 0)
+        return;
+    auto db = std::make_unique<EmbeddedDatabase>();
+    SetUpAddressDatabase(*db, supportFolder);
+    db->connectInBackground({StoredRecipientsQuery, StoredSendersQuery});
+    headStart() = std::move(db);
+}
+
+std::unique_ptr<EmbeddedDatabase> TakeAddressDatabase(const FolderItem& supportFolder)
+{
+    std::unique_ptr<EmbeddedDatabase> db = std::move(headStart());
+    if (!db || db->databaseFile() != AddressDatabaseFile(supportFolder)) {
+        db = std::make_unique<EmbeddedDatabase>();
+        SetUpAddressDatabase(*db, supportFolder);
+    }
+    return db;
+}
+
+void DropAddressDatabaseHeadStart()
+{
+    headStart().reset();
+}

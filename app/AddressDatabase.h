@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/EmbeddedDatabase.h"
+#include "platform/FolderItem.h"
+
+#include <QString>
+
+#include <memory>
+
+// The product name: the application's title, and the name of its support folder.
+inline const QString ProductName = QStringLiteral("Vellodrin");
+
+// What the main window reads from the address database as it is built: the stored recipients, and
+// the stored senders.
+inline const QString StoredRecipientsQuery = QStringLiteral("SELECT EAddress FROM Email2");
+inline const QString StoredSendersQuery = QStringLiteral("SELECT EAddress,FullName Text,AddName FROM Email1");
+
+// The address database file "vellodrin" in the support folder.
+FolderItem AddressDatabaseFile(const FolderItem& supportFolder);
+// Sets the database up as the program uses its address database: the key, the file, each statement
+// committed by itself, and a wait for a lock that another program holds briefly.
+void SetUpAddressDatabase(EmbeddedDatabase& db, const FolderItem& supportFolder);
+
+// Deriving the database key takes tens of milliseconds, which the program would otherwise spend
+// waiting before its first window. Called first thing, this begins opening an existing address
+// database in the background while Qt starts, and reading ahead what the main window will read; the
+// opening step of the Open event then takes it over, and reports its outcome as it would its own.
+void StartOpeningAddressDatabase();
+// The database begun by StartOpeningAddressDatabase when it is the one of this support folder, set
+// up and being opened; otherwise a new one, set up.
+std::unique_ptr<EmbeddedDatabase> TakeAddressDatabase(const FolderItem& supportFolder);
+// Ends a head start that nothing took over (another copy runs, say), before the libraries it uses
+// are torn down.
+void DropAddressDatabaseHeadStart();
