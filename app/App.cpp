@@ -67,6 +67,10 @@ void App::Event_Open()
     myDB2 = TakeAddressDatabase(*dFdr);
     // A file of no bytes holds no database yet and is made one, as a missing file is.
     if (myDB2->databaseFile()->exists() && myDB2->databaseFile()->length() > 0) {
+        // Deriving the key keeps the other thread busy a while yet: meanwhile Qt sets up what the
+        // windows will need in any case.
+        Application::loadFonts();
+        LoadMainWindowPictures();
         if (!myDB2->connect()) {
             DisplayDatabaseError2(false);
             quit(0);

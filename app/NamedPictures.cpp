@@ -121,6 +121,12 @@ std::shared_ptr<Picture> Icon_128_mask()
     return keptPicture(QStringLiteral("Icon_128_mask.jpg"));
 }
 
+void LoadMainWindowPictures()
+{
+    for (const PictureLoader loader : {prefs, ToolMail, ToolABook, DropText})
+        loader();
+}
+
 std::shared_ptr<Sound> Done()
 {
     if (!g_chimeLookedFor) {

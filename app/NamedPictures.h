@@ -29,6 +29,10 @@ std::shared_ptr<Picture> ToolMail_mask();
 std::shared_ptr<Picture> ToolABook_mask();
 std::shared_ptr<Picture> Icon_128_mask();
 
+// Loads the pictures the main window shows as soon as it is built (the toolbar's icons and the drop
+// zone's backdrop), for a start that has time to spare before it builds the window.
+void LoadMainWindowPictures();
+
 // The chime "Done.wav". Only the first call looks for it: if it was not there then, there is no
 // chime for the rest of the run.
 std::shared_ptr<Sound> Done();

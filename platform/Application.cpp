@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 namespace {
 Application* g_instance = nullptr;
@@ -52,6 +53,11 @@ void Application::quit(int code)
 void Application::newDocument()
 {
     onNewDocument();
+}
+
+void Application::loadFonts()
+{
+    QFontMetrics(QApplication::font()).boundingRect(QStringLiteral("Vellodrin"));
 }
 
 QString Application::longVersion() const

@@ -34,6 +34,10 @@ public:
     // Raises the NewDocument event.
     void newDocument();
 
+    // Has Qt set up the fonts text is drawn with now, rather than when the first window lays itself
+    // out: a start that waits for something else gets it done meanwhile.
+    static void loadFonts();
+
     virtual QString longVersion() const;
 
     static FolderItem executableFile();
