@@ -53,22 +53,17 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-QVariant columnValue(sqlite3_stmt* statement, int index)
+// A value that is neither NULL nor a text: a number or a blob.
+QVariant otherValue(sqlite3_stmt* statement, int index)
 {
     switch (sqlite3_column_type(statement, index)) {
-    case SQLITE_NULL:
-        return {};
     case SQLITE_INTEGER:
         return qlonglong(sqlite3_column_int64(statement, index));
     case SQLITE_FLOAT:
         return sqlite3_column_double(statement, index);
-    case SQLITE_BLOB: {
+    default: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, index));
         return QByteArray(data, sqlite3_column_bytes(statement, index));
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
     }
     }
 }
@@ -87,7 +82,7 @@ EmbeddedDatabase::~EmbeddedDatabase()
 
 void EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params)
 {
-    execute(sql, params, nullptr, nullptr);
+    execute(sql, params, nullptr);
 }
 
 std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const QVariantList& params)
@@ -96,17 +91,16 @@ std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const
     if (params.isEmpty() && m_autoCommit) {
         if (const auto read = m_readAhead.find(sql); read != m_readAhead.end()) {
             clearError();
-            Rows rows = std::move(*read);
+            QueryRows rows = std::move(*read);
             m_readAhead.erase(read);
-            return std::make_unique<RecordSet>(std::move(rows.columnNames), std::move(rows.values));
+            return std::make_unique<RecordSet>(std::move(rows));
         }
     }
-    QStringList columnNames;
-    QVariantList values;
-    if (!execute(sql, params, &columnNames, &values)) {
+    QueryRows rows;
+    if (!execute(sql, params, &rows)) {
         return nullptr;
     }
-    return std::make_unique<RecordSet>(std::move(columnNames), std::move(values));
+    return std::make_unique<RecordSet>(std::move(rows));
 }
 
 void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
@@ -139,7 +133,7 @@ void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& co
                 return;
             }
         }
-        if (collect(statement.get(), nullptr, nullptr) != SQLITE_DONE) {
+        if (collect(statement.get(), nullptr) != SQLITE_DONE) {
             takeError(m_db);
             return;
         }
@@ -157,8 +151,7 @@ void EmbeddedDatabase::rollback()
     endTransaction("ROLLBACK");
 }
 
-bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
-                               QVariantList* values)
+bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, QueryRows* rows)
 {
     clearError();
     Statement statement;
@@ -177,7 +170,7 @@ bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, Q
             return false;
         }
     }
-    if (collect(statement.get(), columnNames, values) != SQLITE_DONE) {
+    if (collect(statement.get(), rows) != SQLITE_DONE) {
         takeError(m_db);
         return false;
     }
@@ -213,15 +206,35 @@ int EmbeddedDatabase::prepareOn(sqlite3* connection, const QString& sql, Stateme
     return result;
 }
 
-int EmbeddedDatabase::collect(sqlite3_stmt* statement, QStringList* columnNames, QVariantList* values)
+int EmbeddedDatabase::collect(sqlite3_stmt* statement, QueryRows* rows)
 {
     const int columnCount = sqlite3_column_count(statement);
-    for (int i = 0; columnNames && i < columnCount; ++i)
-        columnNames->append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    for (int i = 0; rows && i < columnCount; ++i)
+        rows->columnNames.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; values && i < columnCount; ++i)
-            values->append(columnValue(statement, i));
+        if (!rows)
+            continue;
+        QStringList texts;
+        texts.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_NULL:
+                texts.append(QString());
+                break;
+            case SQLITE_TEXT:
+                texts.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                      sqlite3_column_bytes(statement, i)));
+                break;
+            default: {
+                const QVariant value = otherValue(statement, i);
+                rows->others.insert(rows->texts.size() * columnCount + i, value);
+                texts.append(value.toString());
+            }
+            }
+        }
+        rows->texts.append(texts);
     }
     return result;
 }

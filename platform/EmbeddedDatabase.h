@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class DatabaseRecord;
-class RecordSet;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -96,11 +96,7 @@ private:
         int code = 0;
         QString message;
     };
-    struct Rows {
-        QStringList columnNames;
-        QVariantList values;
-    };
-    using ReadAhead = QHash<QString, Rows>;
+    using ReadAhead = QHash<QString, QueryRows>;
 
     bool open(int flags);
     OpenSettings settings(int flags) const;
@@ -110,14 +106,12 @@ private:
     // Waits for the background thread to be done with the connection.
     void finishReadingAhead();
     void dropBackgroundOpen();
-    // Values of the result rows go to values, row after row.
-    bool execute(const QString& sql, const QVariantList& params, QStringList* columnNames,
-                 QVariantList* values);
+    bool execute(const QString& sql, const QVariantList& params, QueryRows* rows);
     // Leaves statement empty, and succeeds, for a text of only white space or comments.
     bool prepare(const QString& sql, Statement& statement);
     static int prepareOn(sqlite3* connection, const QString& sql, Statement& statement);
     // Runs the statement to its end; SQLITE_DONE, or the code it failed with.
-    static int collect(sqlite3_stmt* statement, QStringList* columnNames, QVariantList* values);
+    static int collect(sqlite3_stmt* statement, QueryRows* rows);
     void endTransaction(const char* sql);
     void clearError();
     void setError(int code);

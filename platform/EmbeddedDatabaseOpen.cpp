@@ -163,10 +163,10 @@ EmbeddedDatabase::ReadAhead EmbeddedDatabase::readAll(sqlite3* connection, const
     ReadAhead read;
     for (const QString& sql : queries) {
         Statement statement;
-        Rows rows;
+        QueryRows rows;
         if (prepareOn(connection, sql, statement) == SQLITE_OK && statement &&
             sqlite3_bind_parameter_count(statement.get()) == 0 &&
-            collect(statement.get(), &rows.columnNames, &rows.values) == SQLITE_DONE)
+            collect(statement.get(), &rows) == SQLITE_DONE)
             read.insert(sql, std::move(rows));
     }
     return read;

@@ -1,25 +1,32 @@
 #include "platform/RecordSet.h"
 
-RecordSet::RecordSet(QStringList columnNames, QVariantList values)
-    : m_columnNames(std::move(columnNames)), m_values(std::move(values))
-{}
+RecordSet::RecordSet(QueryRows rows) : m_rows(std::move(rows)) {}
 
 DatabaseField RecordSet::idxField(int oneBased) const
 {
     if (eof() || oneBased < 1 || oneBased > fieldCount()) {
         return {};
     }
-    return DatabaseField(m_values.at(m_current * fieldCount() + oneBased - 1));
+    const QString& text = m_rows.texts.at(m_current).at(oneBased - 1);
+    const auto other = m_rows.others.constFind(m_current * fieldCount() + oneBased - 1);
+    if (other != m_rows.others.constEnd())
+        return DatabaseField(*other);
+    return DatabaseField(text.isNull() ? QVariant() : QVariant(text));
 }
 
 DatabaseField RecordSet::field(const QString& name) const
 {
     for (int i = 0; i < fieldCount(); ++i) {
-        if (m_columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+        if (m_rows.columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0) {
             return idxField(i + 1);
         }
     }
     return {};
+}
+
+QStringList RecordSet::fieldTexts() const
+{
+    return eof() ? QStringList() : m_rows.texts.at(m_current);
 }
 
 void RecordSet::moveNext()
@@ -31,7 +38,6 @@ void RecordSet::moveNext()
 
 void RecordSet::close()
 {
-    m_columnNames.clear();
-    m_values.clear();
+    m_rows = {};
     m_current = 0;
 }

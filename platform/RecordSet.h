@@ -2,32 +2,37 @@
 
 #include "platform/DatabaseField.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant>
+
+// What a query gave, row after row: the text of every value, ready to be shown (empty for NULL), and
+// beside them the values that are not texts (numbers and blobs), keyed by their place counted
+// through the rows (row × columns + column).
+struct QueryRows {
+    QStringList columnNames;
+    QList<QStringList> texts;
+    QHash<qsizetype, QVariant> others;
+};
 
 // The rows of one query, fetched whole when the query ran, read forward from the first row.
 class RecordSet {
 public:
-    // The values row after row, each row as many as there are column names.
-    RecordSet(QStringList columnNames, QVariantList values);
+    explicit RecordSet(QueryRows rows);
 
-    bool eof() const
-    {
-        return m_columnNames.isEmpty() || m_current >= m_values.size() / m_columnNames.size();
-    }
-    int fieldCount() const { return int(m_columnNames.size()); }
+    bool eof() const { return m_current >= m_rows.texts.size(); }
+    int fieldCount() const { return int(m_rows.columnNames.size()); }
     // Out of range, past the last row or after close(): an empty field.
     DatabaseField idxField(int oneBased) const;
     // The name as the result gives it (an alias if the query set one), compared as SQL compares names.
     DatabaseField field(const QString& name) const;
+    // The StringValue of every field of the current row, in order; none past the last row.
+    QStringList fieldTexts() const;
     void moveNext();
     void close();
 
 private:
-    QStringList m_columnNames;
-    // One list for all rows rather than a list per row: a large result then costs no allocation
-    // per row.
-    QVariantList m_values;
+    QueryRows m_rows;
     qsizetype m_current = 0;
 };

@@ -423,7 +423,9 @@ void TestDatabase::selectGivesEveryValueOfEveryRow()
     QCOMPARE(rs->idxField(1).value(), QVariant(qlonglong(1)));
     QCOMPARE(rs->idxField(2).stringValue(), QStringLiteral("one"));
     QVERIFY(rs->idxField(3).value().isNull());
+    QCOMPARE(rs->fieldTexts(), QStringList({"1", "one", ""}));
     rs->moveNext();
+    QCOMPARE(rs->fieldTexts(), QStringList({"2.5", "ABC", "last"}));
     QCOMPARE(rs->idxField(1).value(), QVariant(2.5));
     QCOMPARE(rs->idxField(2).value(), QVariant(QByteArray("ABC")));
     QCOMPARE(rs->field(QStringLiteral("C")).stringValue(), QStringLiteral("last"));
@@ -431,6 +433,7 @@ void TestDatabase::selectGivesEveryValueOfEveryRow()
     rs->moveNext();
     QVERIFY(rs->eof());
     QCOMPARE(rs->idxField(1).stringValue(), QString());
+    QCOMPARE(rs->fieldTexts(), QStringList());
     const auto none = db.sqlSelect(QStringLiteral("SELECT a FROM t WHERE a > 10"));
     QVERIFY(none && none->eof());
 }

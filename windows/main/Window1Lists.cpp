@@ -15,13 +15,8 @@ void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
     list->deleteAllRows();
     // Gathered first and added at once: a list takes many rows far faster in one go than one by one.
     QList<QStringList> rows;
-    for (; !rs->eof(); rs->moveNext()) {
-        QStringList cells;
-        cells.reserve(rs->fieldCount());
-        for (int k = 1; k <= rs->fieldCount(); ++k)
-            cells.append(rs->idxField(k).stringValue());
-        rows.append(cells);
-    }
+    for (; !rs->eof(); rs->moveNext())
+        rows.append(rs->fieldTexts());
     list->addRows(rows);
     if (list->sortedColumn() > -1)
         list->sort();
