@@ -115,20 +115,15 @@ void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& 
 }
 
 void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& columns, qsizetype count,
-                                     const std::function<QStringList(qsizetype)>& rowValues)
+                                     const std::function<QString(qsizetype row, int column)>& value)
 {
     clearError();
     Statement statement;
     if (!prepare(insertStatement(table, columns), statement))
         return;
     for (qsizetype row = 0; row < count; ++row) {
-        const QStringList values = rowValues(row);
-        if (values.size() != columns.size()) {
-            setError(SQLITE_RANGE);
-            return;
-        }
-        for (int i = 0; i < values.size(); ++i) {
-            if (bindText(statement.get(), i + 1, values.at(i)) != SQLITE_OK) {
+        for (int column = 0; column < columns.size(); ++column) {
+            if (bindText(statement.get(), column + 1, value(row, column)) != SQLITE_OK) {
                 takeError(m_db);
                 return;
             }

@@ -64,11 +64,11 @@ public:
     // Runs one statement and returns all its rows; nullptr on failure.
     std::unique_ptr<RecordSet> sqlSelect(const QString& sql, const QVariantList& params = {});
     void insertRecord(const QString& table, const DatabaseRecord& record);
-    // Inserts count rows into the columns of the table, the texts of row i given by rowValues(i) in
-    // the order of the columns, through one statement prepared once. Stops at the first row that
-    // fails, with its error.
+    // Inserts count rows into the columns of the table, value(row, column) giving the text of each
+    // column of each row, through one statement prepared once. Stops at the first row that fails,
+    // with its error.
     void insertRecords(const QString& table, const QStringList& columns, qsizetype count,
-                       const std::function<QStringList(qsizetype)>& rowValues);
+                       const std::function<QString(qsizetype row, int column)>& value);
     // Both are no-ops when no transaction is open, as always under AutoCommit.
     void commit();
     void rollback();

@@ -78,12 +78,9 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
     // One transaction, so that many rows are stored in a moment.
     db.setAutoCommit(false);
     db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "AddName"}, senders.size(),
-                     [&](qsizetype row) {
-                         const QStringList& sender = senders.at(row);
-                         return QStringList{sender.value(0), sender.value(1), sender.value(2)};
-                     });
+                     [&](qsizetype row, int column) { return senders.at(row).value(column); });
     db.insertRecords(QStringLiteral("Email2"), {"EAddress"}, recipients.size(),
-                     [&](qsizetype row) { return QStringList{recipients.at(row)}; });
+                     [&](qsizetype row, int) { return recipients.at(row); });
     db.commit();
 }
 

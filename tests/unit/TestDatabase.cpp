@@ -366,12 +366,13 @@ void TestDatabase::insertRecordsStoresEveryRowInOrder()
     QStringList expected;
     for (int row = 0; row < 5000; ++row)
         expected << QStringLiteral("a%1@example.com|%2|Name %1").arg(row).arg(odd.at(row % odd.size()));
-    db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, expected.size(),
-                     [&](qsizetype row) { return expected.at(row).split(QLatin1Char('|')); });
+    db.insertRecords(
+        QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, expected.size(),
+        [&](qsizetype row, int column) { return expected.at(row).split(QLatin1Char('|')).at(column); });
     QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, \"Add\"\"Name\" FROM Email1 ORDER BY ID")),
              expected);
-    db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0, [](qsizetype) { return QStringList(); });
+    db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0, [](qsizetype, int) { return QString(); });
     QVERIFY(!db.error());
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1")), QStringList({"5000"}));
 }
@@ -402,7 +403,7 @@ void TestDatabase::insertRecordsStopsAtTheFirstFailure()
     db.sqlExecute(
         QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text UNIQUE)"));
     const QStringList rows = {"a", "b", "a", "c"};
-    db.insertRecords(table, {column}, rows.size(), [&](qsizetype row) { return QStringList{rows.at(row)}; });
+    db.insertRecords(table, {column}, rows.size(), [&](qsizetype row, int) { return rows.at(row); });
     QCOMPARE(db.errorCode(), code);
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), stored);
     // The next statement starts afresh.

@@ -24,13 +24,8 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
         App().DisplayDatabaseError2(true);
         return;
     }
-    db.insertRecords(table, columns, list->listCount(), [&](qsizetype row) {
-        QStringList values;
-        values.reserve(columns.size());
-        for (int column = 0; column < columns.size(); ++column)
-            values.append(Text::trim(list->cell(int(row), column)));
-        return values;
-    });
+    db.insertRecords(table, columns, list->listCount(),
+                     [list](qsizetype row, int column) { return Text::trim(list->cell(int(row), column)); });
     if (db.error()) {
         App().DisplayDatabaseError2(true);
         return;
