@@ -3,7 +3,11 @@
 #include "platform/DatabaseRecord.h"
 #include "platform/RecordSet.h"
 
+#include <QStringEncoder>
+
 #include <sqlcipher/sqlite3.h>
+
+#include <vector>
 
 namespace {
 
@@ -115,15 +119,24 @@ void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& 
 }
 
 void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& columns, qsizetype count,
-                                     const std::function<QString(qsizetype row, int column)>& value)
+                                     const std::function<QStringView(qsizetype row, int column)>& value)
 {
     clearError();
     Statement statement;
     if (!prepare(insertStatement(table, columns), statement))
         return;
+    // Each value is encoded into a buffer of its column that lasts until the row is stored, so that
+    // neither Qt nor the engine copies it on the way: this loop may run for many thousands of rows.
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    std::vector<QByteArray> buffers(std::size_t(columns.size()));
     for (qsizetype row = 0; row < count; ++row) {
         for (int column = 0; column < columns.size(); ++column) {
-            if (bindText(statement.get(), column + 1, value(row, column)) != SQLITE_OK) {
+            const QStringView text = value(row, column);
+            QByteArray& buffer = buffers[std::size_t(column)];
+            buffer.resize(toUtf8.requiredSpace(text.size()));
+            const qsizetype length = toUtf8.appendToBuffer(buffer.data(), text) - buffer.data();
+            if (sqlite3_bind_text(statement.get(), column + 1, buffer.constData(), int(length),
+                                  SQLITE_STATIC) != SQLITE_OK) {
                 takeError(m_db);
                 return;
             }

@@ -65,10 +65,10 @@ public:
     std::unique_ptr<RecordSet> sqlSelect(const QString& sql, const QVariantList& params = {});
     void insertRecord(const QString& table, const DatabaseRecord& record);
     // Inserts count rows into the columns of the table, value(row, column) giving the text of each
-    // column of each row, through one statement prepared once. Stops at the first row that fails,
-    // with its error.
+    // column of each row (it need last only until the next call), through one statement prepared
+    // once. Stops at the first row that fails, with its error.
     void insertRecords(const QString& table, const QStringList& columns, qsizetype count,
-                       const std::function<QString(qsizetype row, int column)>& value);
+                       const std::function<QStringView(qsizetype row, int column)>& value);
     // Both are no-ops when no transaction is open, as always under AutoCommit.
     void commit();
     void rollback();

@@ -30,6 +30,11 @@ QString trim(const QString& text)
     return text.trimmed();
 }
 
+QStringView trim(QStringView text)
+{
+    return text.trimmed();
+}
+
 double val(const QString& text)
 {
     static const QRegularExpression leading(

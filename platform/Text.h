@@ -8,6 +8,7 @@ namespace Text {
 
 // Drops white space at both ends: spaces, tabs, line ends and the other Unicode spaces.
 QString trim(const QString& text);
+QStringView trim(QStringView text);
 
 // The value of the number the text starts with, after any spaces and tabs; 0 when it starts with
 // none. Decimal ("-1.5e3", ".5") or a prefixed "&h" hex, "&o" octal or "&b" binary number;

@@ -78,9 +78,12 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
     // One transaction, so that many rows are stored in a moment.
     db.setAutoCommit(false);
     db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "AddName"}, senders.size(),
-                     [&](qsizetype row, int column) { return senders.at(row).value(column); });
+                     [&](qsizetype row, int column) {
+                         const QStringList& sender = senders.at(row);
+                         return column < sender.size() ? QStringView(sender.at(column)) : QStringView();
+                     });
     db.insertRecords(QStringLiteral("Email2"), {"EAddress"}, recipients.size(),
-                     [&](qsizetype row, int) { return recipients.at(row); });
+                     [&](qsizetype row, int) { return QStringView(recipients.at(row)); });
     db.commit();
 }
 

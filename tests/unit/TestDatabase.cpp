@@ -364,15 +364,23 @@ void TestDatabase::insertRecordsStoresEveryRowInOrder()
                                  "FullName Text, \"Add\"\"Name\" Text)"));
     const QStringList odd = {"it's", "%1 %2", "", "Ö \"quoted\"", "x'00'", "; DROP TABLE Email1"};
     QStringList expected;
-    for (int row = 0; row < 5000; ++row)
-        expected << QStringLiteral("a%1@example.com|%2|Name %1").arg(row).arg(odd.at(row % odd.size()));
-    db.insertRecords(
-        QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, expected.size(),
-        [&](qsizetype row, int column) { return expected.at(row).split(QLatin1Char('|')).at(column); });
+    QList<QStringList> rows;
+    for (int row = 0; row < 5000; ++row) {
+        rows << QStringList{QStringLiteral("a%1@example.com").arg(row), odd.at(row % odd.size()),
+                            QStringLiteral("Name %1").arg(row)};
+        expected << rows.last().join(QLatin1Char('|'));
+    }
+    db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, rows.size(),
+                     [&](qsizetype row, int column) { return QStringView(rows.at(row).at(column)); });
     QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, \"Add\"\"Name\" FROM Email1 ORDER BY ID")),
              expected);
-    db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0, [](qsizetype, int) { return QString(); });
+    // An empty text is stored as an empty text, not as NULL.
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1 WHERE FullName = ''")),
+             QStringList({"833"}));
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1 WHERE FullName IS NULL")),
+             QStringList({"0"}));
+    db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0, [](qsizetype, int) { return QStringView(); });
     QVERIFY(!db.error());
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1")), QStringList({"5000"}));
 }
@@ -403,7 +411,8 @@ void TestDatabase::insertRecordsStopsAtTheFirstFailure()
     db.sqlExecute(
         QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text UNIQUE)"));
     const QStringList rows = {"a", "b", "a", "c"};
-    db.insertRecords(table, {column}, rows.size(), [&](qsizetype row, int) { return rows.at(row); });
+    db.insertRecords(table, {column}, rows.size(),
+                     [&](qsizetype row, int) { return QStringView(rows.at(row)); });
     QCOMPARE(db.errorCode(), code);
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), stored);
     // The next statement starts afresh.

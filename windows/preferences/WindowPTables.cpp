@@ -24,8 +24,12 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
         App().DisplayDatabaseError2(true);
         return;
     }
-    db.insertRecords(table, columns, list->listCount(),
-                     [list](qsizetype row, int column) { return Text::trim(list->cell(int(row), column)); });
+    // Read in place: a table of many rows is written without copying a cell.
+    const QList<QStringList>& rows = list->rows();
+    db.insertRecords(table, columns, rows.size(), [&rows](qsizetype row, int column) {
+        const QStringList& cells = rows.at(row);
+        return column < cells.size() ? Text::trim(QStringView(cells.at(column))) : QStringView();
+    });
     if (db.error()) {
         App().DisplayDatabaseError2(true);
         return;
