@@ -1,5 +1,7 @@
 #include "platform/RecordSet.h"
 
+#include <algorithm>
+
 RecordSet::RecordSet(QueryRows rows) : m_rows(std::move(rows)) {}
 
 DatabaseField RecordSet::idxField(int oneBased) const
@@ -24,9 +26,11 @@ DatabaseField RecordSet::field(const QString& name) const
     return {};
 }
 
-QStringList RecordSet::fieldTexts() const
+QList<QStringList> RecordSet::readToEnd()
 {
-    return eof() ? QStringList() : m_rows.texts.at(m_current);
+    const qsizetype from = std::min(m_current, m_rows.texts.size());
+    m_current = m_rows.texts.size();
+    return from == 0 ? m_rows.texts : m_rows.texts.mid(from);
 }
 
 void RecordSet::moveNext()

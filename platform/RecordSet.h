@@ -27,8 +27,10 @@ public:
     DatabaseField idxField(int oneBased) const;
     // The name as the result gives it (an alias if the query set one), compared as SQL compares names.
     DatabaseField field(const QString& name) const;
-    // The StringValue of every field of the current row, in order; none past the last row.
-    QStringList fieldTexts() const;
+    // The StringValue of every field, in order, of the current row and of every row after it, leaving
+    // the record set past its last row: the rows as a list takes them, handed over whole rather than
+    // row by row.
+    QList<QStringList> readToEnd();
     void moveNext();
     void close();
 

@@ -433,9 +433,7 @@ void TestDatabase::selectGivesEveryValueOfEveryRow()
     QCOMPARE(rs->idxField(1).value(), QVariant(qlonglong(1)));
     QCOMPARE(rs->idxField(2).stringValue(), QStringLiteral("one"));
     QVERIFY(rs->idxField(3).value().isNull());
-    QCOMPARE(rs->fieldTexts(), QStringList({"1", "one", ""}));
     rs->moveNext();
-    QCOMPARE(rs->fieldTexts(), QStringList({"2.5", "ABC", "last"}));
     QCOMPARE(rs->idxField(1).value(), QVariant(2.5));
     QCOMPARE(rs->idxField(2).value(), QVariant(QByteArray("ABC")));
     QCOMPARE(rs->field(QStringLiteral("C")).stringValue(), QStringLiteral("last"));
@@ -443,9 +441,20 @@ void TestDatabase::selectGivesEveryValueOfEveryRow()
     rs->moveNext();
     QVERIFY(rs->eof());
     QCOMPARE(rs->idxField(1).stringValue(), QString());
-    QCOMPARE(rs->fieldTexts(), QStringList());
     const auto none = db.sqlSelect(QStringLiteral("SELECT a FROM t WHERE a > 10"));
     QVERIFY(none && none->eof());
+    QCOMPARE(none->readToEnd(), QList<QStringList>());
+
+    // What is left of the rows, all at once.
+    db.sqlExecute(QStringLiteral("INSERT INTO t VALUES (3, NULL, 'third')"));
+    for (const int skipped : {0, 1, 3}) {
+        const auto all = db.sqlSelect(QStringLiteral("SELECT a, b, c FROM t ORDER BY a"));
+        for (int i = 0; i < skipped; ++i)
+            all->moveNext();
+        const QList<QStringList> rows = {{"1", "one", ""}, {"2.5", "ABC", "last"}, {"3", "", "third"}};
+        QCOMPARE(all->readToEnd(), rows.mid(skipped));
+        QVERIFY(all->eof());
+    }
 }
 
 void TestDatabase::transactions()

@@ -13,11 +13,9 @@
 void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
 {
     list->deleteAllRows();
-    // Gathered first and added at once: a list takes many rows far faster in one go than one by one.
-    QList<QStringList> rows;
-    for (; !rs->eof(); rs->moveNext())
-        rows.append(rs->fieldTexts());
-    list->addRows(rows);
+    // All rows at once, each as the texts of its fields: a list takes many rows far faster in one go
+    // than one by one.
+    list->addRows(rs->readToEnd());
     if (list->sortedColumn() > -1)
         list->sort();
 }
