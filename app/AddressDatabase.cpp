@@ -1,6 +1,7 @@
 #include "app/AddressDatabase.h"
 
 #include "BuildSettings.h"
+#include "app/App.h"
 
 namespace {
 

@@ -7,9 +7,6 @@
 
 #include <memory>
 
-// The product name: the application's title, and the name of its support folder.
-inline const QString ProductName = QStringLiteral("Vellodrin");
-
 // What the main window reads from the address database as it is built: the stored recipients, and
 // the stored senders.
 inline const QString StoredRecipientsQuery = QStringLiteral("SELECT EAddress FROM Email2");

@@ -12,6 +12,9 @@
 class SingleInstance;
 class Sound;
 
+// The product name: the application's title, and the name of its support folder.
+inline const QString ProductName = QStringLiteral("Vellodrin");
+
 // The application object: the support folder, the address database and the settings as read at
 // start-up.
 class App : public Application {

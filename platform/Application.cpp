@@ -57,7 +57,7 @@ void Application::newDocument()
 
 void Application::loadFonts()
 {
-    QFontMetrics(QApplication::font()).boundingRect(QStringLiteral("Vellodrin"));
+    QFontMetrics(QApplication::font()).boundingRect(QStringLiteral("Ag"));
 }
 
 QString Application::longVersion() const

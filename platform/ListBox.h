@@ -5,7 +5,6 @@
 #include <functional>
 
 class Graphics;
-
 class ListRows;
 
 // A list of rows of text cells. A row keeps every cell written to it, also in columns beyond

@@ -4,6 +4,7 @@
 #include "platform/CheckBox.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ImplicitInstance.h"
+#include "platform/ListBox.h"
 #include "platform/RecordSet.h"
 #include "platform/TextField.h"
 #include "tests/support/ProgramRun.h"
@@ -44,6 +45,8 @@ private slots:
     void firstStartCreatesFolderFilesAndEncryptedDatabase();
     void databaseThatCannotBeOpened_data();
     void databaseThatCannotBeOpened();
+    void storedListsLoad_data();
+    void storedListsLoad();
     void readsTheSettings_data();
     void readsTheSettings();
     void missingSettingsFileAppliesNothing();
@@ -90,13 +93,17 @@ void TestStartup::firstStartCreatesFolderFilesAndEncryptedDatabase()
 void TestStartup::databaseThatCannotBeOpened_data()
 {
     QTest::addColumn<bool>("otherKey");
-    QTest::newRow("another key") << true;
-    QTest::newRow("damaged file") << false;
+    QTest::addColumn<bool>("openedAhead");
+    QTest::newRow("another key") << true << true;
+    QTest::newRow("damaged file") << false << true;
+    QTest::newRow("another key, opened at its step") << true << false;
+    QTest::newRow("damaged file, opened at its step") << false << false;
 }
 
 void TestStartup::databaseThatCannotBeOpened()
 {
     QFETCH(bool, otherKey);
+    QFETCH(bool, openedAhead);
     ProgramRun run;
     run.writeSettings({"100", "200", "1", "", "", "", "", "", ""});
     const QString path = run.supportFolder() + QStringLiteral("/vellodrin");
@@ -107,13 +114,37 @@ void TestStartup::databaseThatCannotBeOpened()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, '\x5a'));
     }
-    run.start();
+    run.start(openedAhead);
     QCOMPARE(run.dialogs.messages(),
              QStringList({run.databaseError(26, "file is encrypted or is not a database")}));
     QVERIFY(App().isQuitting());
     QVERIFY(!ImplicitInstance<class Window1>::existing());
     QVERIFY(!ImplicitInstance<class WindowP>::existing());
     QVERIFY(App().MyText01.isEmpty());
+}
+
+void TestStartup::storedListsLoad_data()
+{
+    QTest::addColumn<bool>("openedAhead");
+    QTest::newRow("opened ahead") << true;
+    QTest::newRow("opened at its step") << false;
+}
+
+void TestStartup::storedListsLoad()
+{
+    QFETCH(bool, openedAhead);
+    ProgramRun run;
+    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    run.storeAddresses({{"ann@example.com", "Ann", "Ann <ann@example.com>"}},
+                       {"b@example.com", "c@example.com"});
+    run.start(openedAhead);
+    QCOMPARE(Window1().Listbox1a->rows(), QList<QStringList>({{"b@example.com"}, {"c@example.com"}}));
+    QCOMPARE(Window1().ListboxA1->rows(),
+             QList<QStringList>({{"- Choose one -"}, {"ann@example.com", "Ann", "Ann <ann@example.com>"}}));
+    QVERIFY(run.dialogs.messages().isEmpty());
+    // The database answers as usual afterwards.
+    App().myDB2->sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d@example.com')"));
+    QVERIFY(!App().myDB2->error());
 }
 
 void TestStartup::readsTheSettings_data()

@@ -87,9 +87,10 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
     db.commit();
 }
 
-void ProgramRun::start()
+void ProgramRun::start(bool openDatabaseAhead)
 {
     m_started = true;
-    StartOpeningAddressDatabase();
+    if (openDatabaseAhead)
+        StartOpeningAddressDatabase();
     _Startup();
 }

@@ -31,9 +31,9 @@ public:
     // full name, sender string) and recipients. Nothing is written when a list is empty.
     void storeAddresses(const QList<QStringList>& senders, const QStringList& recipients);
 
-    // Runs the start-up sequence, the address database opened ahead as the entry routine has it; the
-    // event loop is left to the test.
-    void start();
+    // Runs the start-up sequence, the address database opened ahead as the entry routine has it
+    // (unless told not to); the event loop is left to the test.
+    void start(bool openDatabaseAhead = true);
 
     TestEnvironment environment;
     FakeDialogs dialogs;
