@@ -211,10 +211,13 @@ void TestPreferencesClose::failedInsertKeepsTheOldRows()
     WindowP().EmailListbox2->deleteAllRows();
     WindowP().EmailListbox2->addRow(QStringLiteral("first@example.com"));
     WindowP().EmailListbox2->addRow(QStringLiteral("refused@example.com"));
+    WindowP().EmailListbox1->setCell(0, 1, QStringLiteral("Ann Other"));
     WindowP().CloseButton1_Action();
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
     QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+    // The senders were written all the same.
+    QCOMPARE(tableRows(QStringLiteral("SELECT FullName FROM Email1")), QStringList({"Ann Other"}));
 }
 
 void TestPreferencesClose::failedCommitKeepsTheOldRows()
@@ -231,10 +234,13 @@ void TestPreferencesClose::failedCommitKeepsTheOldRows()
                        "END"));
     QVERIFY(!db.error());
     WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
+    WindowP().EmailListbox1->setCell(0, 1, QStringLiteral("Ann Other"));
     WindowP().CloseButton1_Action();
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
     QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
+    // Both tables are saved by one commit: when it fails, neither changes.
+    QCOMPARE(tableRows(QStringLiteral("SELECT FullName FROM Email1")), QStringList({"Ann"}));
     // The failed transaction is over: the next rewrite starts cleanly.
     db.sqlExecute(QStringLiteral("DROP TRIGGER orphan"));
     WindowP().CloseButton1_Action();

@@ -152,6 +152,8 @@ private:
     void CreateControls();
     void UpdateEmail1();
     void UpdateEmail2();
+    // UpdateEmail1 and UpdateEmail2 in one transaction.
+    void SaveAddressLists();
     // Tells, in one message, which lists Close did not save because they were never read.
     void ReportUnreadLists();
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/WindowPosition.h"
 #include "platform/Desktop.h"
+#include "platform/EmbeddedDatabase.h"
 #include "platform/PushButton.h"
 #include "platform/Text.h"
 #include "platform/TextField.h"
@@ -42,8 +43,7 @@ void WindowP::Timer1_Action()
 void WindowP::CloseButton1_Action()
 {
     RecordSettings();
-    UpdateEmail1();
-    UpdateEmail2();
+    SaveAddressLists();
     ReportUnreadLists();
     Window1().show();
     hide();
@@ -56,6 +56,19 @@ void WindowP::CloseButton1_Action()
         Desktop::startProgram(relaunch, {Text::str(QCoreApplication::applicationPid())});
     }
     App().quit(0);
+}
+
+void WindowP::SaveAddressLists()
+{
+    // Both tables in one transaction, which costs one commit rather than two; each rewrite is still
+    // kept or undone on its own.
+    EmbeddedDatabase& db = *App().myDB2;
+    db.sqlExecute(QStringLiteral("BEGIN"));
+    UpdateEmail1();
+    UpdateEmail2();
+    db.commit();
+    if (db.error())
+        App().DisplayDatabaseError2(true);
 }
 
 bool WindowP::onCloseRequest()

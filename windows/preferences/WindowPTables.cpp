@@ -8,35 +8,43 @@
 
 namespace {
 
-// Replaces the rows of a table by the rows of a list, cell k going to column k. The delete and the
-// inserts form one transaction: when any of them fails the table keeps its old rows, and the user
-// is told, rather than ending up with a table that lost some of the list.
-void rewriteTable(const QString& table, const ListBox* list, const QStringList& columns)
+bool replaceRows(EmbeddedDatabase& db, const QString& table, const ListBox* list, const QStringList& columns)
 {
-    EmbeddedDatabase& db = *App().myDB2;
-    db.sqlExecute(QStringLiteral("BEGIN"));
-    if (db.error()) {
-        App().DisplayDatabaseError2(true);
-        return;
-    }
     db.sqlExecute(QStringLiteral("DELETE FROM ") + table);
-    if (db.error()) {
-        App().DisplayDatabaseError2(true);
-        return;
-    }
+    if (db.error())
+        return false;
     // Read in place: a table of many rows is written without copying a cell.
     const QList<QStringList>& rows = list->rows();
     db.insertRecords(table, columns, rows.size(), [&rows](qsizetype row, int column) {
         const QStringList& cells = rows.at(row);
         return column < cells.size() ? Text::trim(QStringView(cells.at(column))) : QStringView();
     });
+    return !db.error();
+}
+
+// Replaces the rows of a table by the rows of a list, cell k going to column k. The delete and the
+// inserts form one savepoint: when any of them fails the table keeps its old rows, and the user is
+// told, rather than ending up with a table that lost some of the list; the other table is still
+// written. The savepoint lies inside the one transaction in which Close saves both tables.
+void rewriteTable(const QString& table, const ListBox* list, const QStringList& columns)
+{
+    EmbeddedDatabase& db = *App().myDB2;
+    const QString savepoint = QStringLiteral("rewrite_") + table;
+    db.sqlExecute(QStringLiteral("SAVEPOINT ") + savepoint);
     if (db.error()) {
-        App().DisplayDatabaseError2(true);
+        App().DisplayDatabaseError2(false);
         return;
     }
-    db.commit();
-    if (db.error())
-        App().DisplayDatabaseError2(true);
+    if (replaceRows(db, table, list, columns)) {
+        db.sqlExecute(QStringLiteral("RELEASE ") + savepoint);
+        if (!db.error())
+            return;
+    }
+    // Undoes this table's rewrite alone; a failed release that would have committed leaves the
+    // transaction open, and it ends here too.
+    App().DisplayDatabaseError2(false);
+    db.sqlExecute(QStringLiteral("ROLLBACK TO ") + savepoint);
+    db.sqlExecute(QStringLiteral("RELEASE ") + savepoint);
 }
 
 } // namespace
