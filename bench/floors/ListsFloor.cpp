@@ -1,7 +1,7 @@
 // The floor of the list actions: the work of Add all, opening Preferences and Close done the direct
-// way with Qt and SQLCipher on a copy of the program's database: item lists of the kind the
-// program's lists are (QTreeWidget) filled in bulk,
-// each table read by one prepared statement, and the tables rewritten in one transaction with one
+// way with Qt and SQLCipher on a copy of the program's database: Qt's ready-made item lists
+// (QTreeWidget, rows of cells in a tree view, as the program's lists are) filled in bulk, each
+// table read by one prepared statement, and the tables rewritten in one transaction with one
 // prepared statement each. Prints one JSON line with the three times and the resident memory after.
 //
 //   vellodrin-bench-lists-floor DATABASE SETTINGS_FILE
@@ -80,7 +80,7 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// A list as the program's lists are made (rows of cells in a QTreeWidget), rows all one height.
+// A list of rows of cells in a tree view, rows all one height.
 QTreeWidget* newList(int columns)
 {
     auto* list = new QTreeWidget;
