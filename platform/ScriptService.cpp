@@ -4,6 +4,7 @@
 #include "platform/EventLoopWait.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QTimer>
 
@@ -64,11 +65,16 @@ std::optional<FolderItem> ScriptService::scriptFile(int id)
     if (!resources)
         return std::nullopt;
     const QDir scripts(resources->child(QStringLiteral("Scripts")).absolutePath());
+    // Some scripts run several times a second; the package does not change under the program.
+    static QHash<QString, QString> found;
+    const QString key = scripts.absoluteFilePath(QString::number(id));
+    if (const auto known = found.constFind(key); known != found.cend())
+        return FolderItem(*known);
     const QStringList matches = scripts.entryList({QString::number(id) + QLatin1Char('-') + QLatin1Char('*')},
                                                   QDir::Files, QDir::Name);
     if (matches.isEmpty())
         return std::nullopt;
-    return FolderItem(scripts.absoluteFilePath(matches.first()));
+    return FolderItem(*found.insert(key, scripts.absoluteFilePath(matches.first())));
 }
 
 ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters,

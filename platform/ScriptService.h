@@ -30,6 +30,6 @@ public:
     virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
                              std::chrono::milliseconds timeLimit);
 
-    // The script file of that ID in the package, if there is one.
+    // The script file of that ID in the package, if there is one. Looked up once per package.
     static std::optional<FolderItem> scriptFile(int id);
 };
