@@ -6,12 +6,22 @@
 #include <sys/stat.h>
 
 namespace {
-// Coarser than the timestamps of any file system in use (FAT keeps even seconds).
-constexpr time_t granularitySeconds = 2;
+constexpr qint64 nanoseconds = 1'000'000'000;
+// Files get the time of the clock's last tick, at most 10 ms before.
+constexpr qint64 fineGranularity = 50'000'000;
+// FAT keeps even seconds.
+constexpr qint64 wholeSecondsGranularity = 2 * nanoseconds;
+// A clock running ahead of this one, on a file server, say.
+constexpr qint64 aheadAllowance = 2 * nanoseconds;
 
 bool sameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+qint64 inNanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * nanoseconds + time.tv_nsec;
 }
 } // namespace
 
@@ -24,8 +34,15 @@ bool FileStamps::Stamp::operator==(const Stamp& other) const
 
 FileStamps FileStamps::take(const QStringList& paths)
 {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return take(paths, now);
+}
+
+FileStamps FileStamps::take(const QStringList& paths, const timespec& now)
+{
     FileStamps stamps;
-    ::clock_gettime(CLOCK_REALTIME, &stamps.m_takenAt);
+    stamps.m_takenAt = now;
     stamps.m_stamps.reserve(paths.size());
     for (const QString& path : paths) {
         Stamp stamp;
@@ -51,9 +68,10 @@ bool FileStamps::settled() const
     for (const Stamp& stamp : m_stamps) {
         if (stamp.error != 0)
             continue;
-        // In whole seconds this errs towards unsettled, which only costs one more look.
-        const time_t distance = stamp.modified.tv_sec - m_takenAt.tv_sec;
-        if (distance >= -granularitySeconds && distance <= granularitySeconds)
+        // A time of whole seconds may come from a file system that keeps no more (or was set so).
+        const qint64 granularity = stamp.modified.tv_nsec == 0 ? wholeSecondsGranularity : fineGranularity;
+        const qint64 age = inNanoseconds(m_takenAt) - inNanoseconds(stamp.modified);
+        if (age < granularity && age > -aheadAllowance)
             return false;
     }
     return true;

@@ -16,13 +16,15 @@ class FileStamps {
 public:
     FileStamps() = default;
     static FileStamps take(const QStringList& paths);
+    // As taken at that moment of the system clock.
+    static FileStamps take(const QStringList& paths, const timespec& now);
 
     bool operator==(const FileStamps& other) const { return m_stamps == other.m_stamps; }
 
-    // Whether the stamps prove that the files did not change since. A file written less than two
-    // seconds before (or after, for a clock running ahead) the stamps were taken may be written
-    // again within the granularity of its timestamp, and then look unchanged; until it settles, an
-    // answer read from it must be worked out again.
+    // Whether equal stamps will prove that the files did not change. A file written just before the
+    // stamps were taken may be written again within the granularity of its timestamp and look the
+    // same: a clock tick where file systems keep fractions of a second, up to two seconds where they
+    // keep whole seconds. Until its files settle, an answer read from them must be worked out again.
     bool settled() const;
 
 private:
