@@ -78,7 +78,7 @@ std::optional<FolderItem> ScriptService::scriptFile(int id)
 }
 
 ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters,
-                                std::chrono::milliseconds timeLimit)
+                                std::chrono::milliseconds timeLimit, const Environment& environment)
 {
     const auto script = scriptFile(id);
     if (!script)
@@ -88,6 +88,12 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
     process.setProgram(script->absolutePath());
     process.setArguments(argumentsOf(parameters));
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
+            variables.insert(variable.key(), variable.value());
+        process.setProcessEnvironment(variables);
+    }
     // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
     // the script, which would leave them running with our pipes open.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });

@@ -16,6 +16,7 @@ public:
         int id;
         QList<ScriptParameter> parameters;
         std::chrono::milliseconds timeLimit;
+        Environment environment;
         QStringList arguments() const;
     };
 
@@ -24,8 +25,8 @@ public:
     FakeScripts(const FakeScripts&) = delete;
     FakeScripts& operator=(const FakeScripts&) = delete;
 
-    ScriptResult run(int id, const QList<ScriptParameter>& parameters,
-                     std::chrono::milliseconds timeLimit) override;
+    ScriptResult run(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
+                     const Environment& environment = {}) override;
 
     // The answer of every script without one of its own: a successful run printing nothing.
     void setDefaultResult(const ScriptResult& result) { m_default = result; }
