@@ -1,6 +1,7 @@
 #include "app/ScriptBridges.h"
 
 #include "app/MsmtpFiles.h"
+#include "app/OutgoingMailSession.h"
 #include "platform/EventLoopWait.h"
 #include "platform/FileStamps.h"
 #include "platform/ScriptService.h"
@@ -21,6 +22,8 @@ const QLatin1String sendReasonPrefix("OutgoingMail4: ");
 // first when the server refuses an address.
 constexpr int addressRefused = 65;
 constexpr int documentRefused = 66;
+// Where the send script may keep what is the same for every message of one send.
+const QString sendCacheVariable = QStringLiteral("OUTGOINGMAIL4_CACHE");
 
 // The last answer of the MailRunning script, and the state of msmtp's files it was worked out from.
 struct MailRunningAnswer {
@@ -32,7 +35,8 @@ struct MailRunningAnswer {
 MailRunningAnswer g_mailRunning;
 
 ScriptResult runScript(int id, const QVariantList& values,
-                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit)
+                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit,
+                       const ScriptService::Environment& environment = {})
 {
     QList<ScriptParameter> parameters;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -43,7 +47,7 @@ ScriptResult runScript(int id, const QVariantList& values,
             parameters.append(value.toString());
         EventLoopWait::yield();
     }
-    return ScriptService::instance().run(id, parameters, limit);
+    return ScriptService::instance().run(id, parameters, limit, environment);
 }
 
 QString sendFailureReason(const ScriptResult& result)
@@ -108,7 +112,9 @@ QString Mail_FullName(const QVariantList& parameters)
 
 OutgoingMailResult OutgoingMail4(const QVariantList& parameters)
 {
-    const ScriptResult result = runScript(177, parameters, sendLimit);
+    // Always set, so that a variable the program inherited cannot point the script elsewhere.
+    const ScriptResult result =
+        runScript(177, parameters, sendLimit, {{sendCacheVariable, OutgoingMailSession::currentFolder()}});
     if (result.ok)
         return {true, QString(), false};
     qWarning().noquote() << QStringLiteral("Sending failed (%1): %2")

@@ -29,6 +29,7 @@ struct OutgoingMailResult {
     bool mailSetupFailed = false;
 };
 
-// Sends one message (recipient, subject, sender, document path).
+// Sends one message (recipient, subject, sender, document path). Within an OutgoingMailSession, the
+// runs share what does not change from one recipient to the next.
 OutgoingMailResult OutgoingMail4(const QVariantList& parameters);
 void LaunchSelf(const QVariantList& parameters);

@@ -1,3 +1,4 @@
+#include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
 #include "platform/FolderItem.h"
 #include "tests/support/EnvironmentOverride.h"
@@ -10,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Bridge {
@@ -20,6 +23,8 @@ struct Bridge {
     int id;
     std::function<QString(const QVariantList&)> call;
 };
+
+const QString sendCacheVariable = QStringLiteral("OUTGOINGMAIL4_CACHE");
 
 // A file written and then left alone for long, as msmtp's files are between edits.
 void writeOldFile(const QString& path, const QByteArray& contents)
@@ -60,6 +65,8 @@ private slots:
     void mailRunningAsksAgainOnlyWhenMsmtpChanges();
     void mailRunningKeepsNoAnswerOfFilesBeingWritten();
     void mailRunningKeepsNoStoppedCheck();
+    void sendSessionSharesAPrivateFolder_data();
+    void sendSessionSharesAPrivateFolder();
 };
 
 void TestScriptBridges::eachBridgeRunsItsScript_data()
@@ -262,6 +269,10 @@ void TestScriptBridges::mailRunningKeepsNoAnswerOfFilesBeingWritten()
     MsmtpPlace place;
     FakeScripts service;
     TestFiles::write(FolderItem(place.configFile()), "account work\n");
+    // Written this second on a file system that keeps whole seconds: two seconds to settle.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    TestFiles::setModifiedTime(place.configFile(), {now.tv_sec, 0});
     for (int tick = 0; tick < 3; ++tick)
         MailRunning({});
     QCOMPARE(service.runs(172).size(), 3);
@@ -279,6 +290,63 @@ void TestScriptBridges::mailRunningKeepsNoStoppedCheck()
     MailRunning({});
     MailRunning({});
     QCOMPARE(service.runs(172).size(), 2);
+}
+
+void TestScriptBridges::sendSessionSharesAPrivateFolder_data()
+{
+    QTest::addColumn<bool>("usableRuntimeFolder");
+    QTest::newRow("runtime folder") << true;
+    QTest::newRow("runtime folder is a link") << false;
+}
+
+void TestScriptBridges::sendSessionSharesAPrivateFolder()
+{
+    QFETCH(bool, usableRuntimeFolder);
+    QTemporaryDir runtime;
+    EnvironmentOverride environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString programFolder = runtime.path() + QStringLiteral("/Sender");
+    if (!usableRuntimeFolder) {
+        QVERIFY(QDir().mkpath(runtime.path() + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(runtime.path() + QStringLiteral("/elsewhere"), programFolder));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder")));
+    }
+    FakeScripts service;
+    const auto folderOfRun = [&service](qsizetype run) {
+        return service.runs(177).at(run).environment.value(sendCacheVariable, QStringLiteral("unset"));
+    };
+    const QVariantList message = {QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
+                                  QStringLiteral("a@example.org"), QStringLiteral("/tmp/a.txt")};
+
+    OutgoingMail4(message);
+    QString folder;
+    {
+        const OutgoingMailSession session(QStringLiteral("Sender"));
+        folder = session.folder();
+        OutgoingMail4(message);
+        OutgoingMail4(message);
+        QCOMPARE(folderOfRun(1), folder);
+        QCOMPARE(folderOfRun(2), folder);
+        if (usableRuntimeFolder) {
+            QVERIFY(folder.startsWith(programFolder + QStringLiteral("/send-")));
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_mode & 0777, 0700u);
+            QCOMPARE(info.st_uid, ::geteuid());
+            // What a send script leaves there goes with the folder.
+            TestFiles::write(FolderItem(folder + QStringLiteral("/message")), "message");
+        } else {
+            QVERIFY(folder.isEmpty());
+            QVERIFY(QDir(runtime.path() + QStringLiteral("/elsewhere")).isEmpty());
+        }
+    }
+    OutgoingMail4(message);
+    // Outside a send the variable is set all the same, empty, so none inherited can count.
+    QCOMPARE(folderOfRun(0), QString());
+    QCOMPARE(folderOfRun(3), QString());
+    if (usableRuntimeFolder)
+        QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_GUILESS_MAIN(TestScriptBridges)
