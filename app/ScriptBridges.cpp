@@ -1,6 +1,9 @@
 #include "app/ScriptBridges.h"
 
+#include "app/MsmtpFiles.h"
+#include "app/OutgoingMailSession.h"
 #include "platform/EventLoopWait.h"
+#include "platform/FileStamps.h"
 #include "platform/ScriptService.h"
 
 #include <QtDebug>
@@ -19,9 +22,21 @@ const QLatin1String sendReasonPrefix("OutgoingMail4: ");
 // first when the server refuses an address.
 constexpr int addressRefused = 65;
 constexpr int documentRefused = 66;
+// Where the send script may keep what is the same for every message of one send.
+const QString sendCacheVariable = QStringLiteral("OUTGOINGMAIL4_CACHE");
+
+// The last answer of the MailRunning script, and the state of msmtp's files it was worked out from.
+struct MailRunningAnswer {
+    FileStamps files;
+    QVariantList parameters;
+    QString answer;
+    bool kept = false;
+};
+MailRunningAnswer g_mailRunning;
 
 ScriptResult runScript(int id, const QVariantList& values,
-                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit)
+                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit,
+                       const ScriptService::Environment& environment = {})
 {
     QList<ScriptParameter> parameters;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -32,7 +47,7 @@ ScriptResult runScript(int id, const QVariantList& values,
             parameters.append(value.toString());
         EventLoopWait::yield();
     }
-    return ScriptService::instance().run(id, parameters, limit);
+    return ScriptService::instance().run(id, parameters, limit, environment);
 }
 
 QString sendFailureReason(const ScriptResult& result)
@@ -67,7 +82,22 @@ void LaunchABook(const QVariantList& parameters)
 
 QString MailRunning(const QVariantList& parameters)
 {
-    return runScript(172, parameters, mailRunningLimit).output;
+    // The checklist asks four times a second, and the script reads nothing but msmtp's files: while
+    // they stay as they were, so does the answer, and no process needs to start.
+    const FileStamps files = FileStamps::take(msmtpFiles());
+    if (g_mailRunning.kept && g_mailRunning.files == files && g_mailRunning.parameters == parameters)
+        return g_mailRunning.answer;
+    const ScriptResult result = runScript(172, parameters, mailRunningLimit);
+    // A check that was stopped said nothing about the files, and an answer read from files still
+    // being written may be outdated by a change their stamps cannot show.
+    const bool keep = !result.timedOut && result.exitCode >= 0 && files.settled();
+    g_mailRunning = {files, parameters, result.output, keep};
+    return result.output;
+}
+
+void forgetMailRunningForTesting()
+{
+    g_mailRunning = {};
 }
 
 QString Mail_EmailAddresses(const QVariantList& parameters)
@@ -82,7 +112,9 @@ QString Mail_FullName(const QVariantList& parameters)
 
 OutgoingMailResult OutgoingMail4(const QVariantList& parameters)
 {
-    const ScriptResult result = runScript(177, parameters, sendLimit);
+    // Always set, so that a variable the program inherited cannot point the script elsewhere.
+    const ScriptResult result =
+        runScript(177, parameters, sendLimit, {{sendCacheVariable, OutgoingMailSession::currentFolder()}});
     if (result.ok)
         return {true, QString(), false};
     qWarning().noquote() << QStringLiteral("Sending failed (%1): %2")

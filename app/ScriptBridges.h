@@ -11,8 +11,11 @@
 QString AddressBookMail(const QVariantList& parameters);
 void LaunchMail(const QVariantList& parameters);
 void LaunchABook(const QVariantList& parameters);
-// "true" while Mail can send.
+// "true" while Mail can send. The script runs again only when msmtp's configuration or executable
+// changed since its last answer; otherwise that answer is given again.
 QString MailRunning(const QVariantList& parameters);
+// Lets the next MailRunning run its script, whatever it answered before.
+void forgetMailRunningForTesting();
 // The sender addresses of the user's mail accounts, joined by ", ".
 QString Mail_EmailAddresses(const QVariantList& parameters);
 // The full names of those senders, in the same order, joined by ", ".
@@ -26,6 +29,7 @@ struct OutgoingMailResult {
     bool mailSetupFailed = false;
 };
 
-// Sends one message (recipient, subject, sender, document path).
+// Sends one message (recipient, subject, sender, document path). Within an OutgoingMailSession, the
+// runs share what does not change from one recipient to the next.
 OutgoingMailResult OutgoingMail4(const QVariantList& parameters);
 void LaunchSelf(const QVariantList& parameters);

@@ -4,6 +4,7 @@
 #include "platform/EventLoopWait.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QTimer>
 
@@ -64,15 +65,20 @@ std::optional<FolderItem> ScriptService::scriptFile(int id)
     if (!resources)
         return std::nullopt;
     const QDir scripts(resources->child(QStringLiteral("Scripts")).absolutePath());
+    // Some scripts run several times a second; the package does not change under the program.
+    static QHash<QString, QString> found;
+    const QString key = scripts.absoluteFilePath(QString::number(id));
+    if (const auto known = found.constFind(key); known != found.cend())
+        return FolderItem(*known);
     const QStringList matches = scripts.entryList({QString::number(id) + QLatin1Char('-') + QLatin1Char('*')},
                                                   QDir::Files, QDir::Name);
     if (matches.isEmpty())
         return std::nullopt;
-    return FolderItem(scripts.absoluteFilePath(matches.first()));
+    return FolderItem(*found.insert(key, scripts.absoluteFilePath(matches.first())));
 }
 
 ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters,
-                                std::chrono::milliseconds timeLimit)
+                                std::chrono::milliseconds timeLimit, const Environment& environment)
 {
     const auto script = scriptFile(id);
     if (!script)
@@ -82,6 +88,12 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
     process.setProgram(script->absolutePath());
     process.setArguments(argumentsOf(parameters));
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
+            variables.insert(variable.key(), variable.value());
+        process.setProcessEnvironment(variables);
+    }
     // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
     // the script, which would leave them running with our pipes open.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });

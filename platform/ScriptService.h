@@ -5,6 +5,7 @@
 #include "platform/ScriptResult.h"
 
 #include <QList>
+#include <QMap>
 
 #include <chrono>
 #include <optional>
@@ -15,6 +16,9 @@
 // event loop keeps running while it waits (see EventLoopWait); every run is bounded in time.
 class ScriptService {
 public:
+    // Variables a run gets on top of the program's own environment.
+    using Environment = QMap<QString, QString>;
+
     static constexpr std::chrono::milliseconds defaultTimeLimit{30000};
 
     virtual ~ScriptService() = default;
@@ -28,8 +32,8 @@ public:
     // is killed together with everything it started in its process group; a script that must outlive
     // its run starts a session of its own.
     virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
-                             std::chrono::milliseconds timeLimit);
+                             std::chrono::milliseconds timeLimit, const Environment& environment = {});
 
-    // The script file of that ID in the package, if there is one.
+    // The script file of that ID in the package, if there is one. Looked up once per package.
     static std::optional<FolderItem> scriptFile(int id);
 };

@@ -1,8 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/PrivateRuntimeFolder.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,19 +26,6 @@ constexpr int requestMilliseconds = 2000;
 QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-// A folder of this user's alone, made when missing: one that is a link, belongs to someone else or
-// cannot be made private is not used.
-bool makePrivateFolder(const QString& path)
-{
-    const QByteArray native = nativePath(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    return (info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
 }
 
 bool fromThisUser(qintptr descriptor)
@@ -89,10 +76,7 @@ FolderItem SingleInstance::lockFile() const
 
 QString SingleInstance::socketPath(const QString& programName, const FolderItem& folder)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString base = QDir::isAbsolutePath(runtime)
-                             ? runtime + QLatin1Char('/') + programName
-                             : QStringLiteral("/tmp/%1-%2").arg(programName).arg(::geteuid());
+    const QString base = PrivateRuntimeFolder::path(programName);
     const QByteArray key =
         QCryptographicHash::hash(folder.absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return FolderItem(base).child(QString::fromLatin1(key)).absolutePath();
@@ -135,7 +119,7 @@ SingleInstance::Lock SingleInstance::takeLock()
 void SingleInstance::listen()
 {
     const QString path = socketPath(m_programName, m_folder);
-    if (!makePrivateFolder(QFileInfo(path).path())) {
+    if (!PrivateRuntimeFolder::make(QFileInfo(path).path())) {
         qWarning().noquote()
             << QStringLiteral("No private folder for %1; a second start cannot reach this one.").arg(path);
         return;

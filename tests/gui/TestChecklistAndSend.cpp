@@ -7,10 +7,13 @@
 #include "platform/PushButton.h"
 #include "platform/Sound.h"
 #include "platform/TextField.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QTest>
@@ -22,6 +25,7 @@ private slots:
     void cleanup() { run.reset(); }
     void checklist_data();
     void checklist();
+    void mailItemFollowsMsmtpWithoutAProcessATick();
     void subjectOfBlanksLeavesTheSubjectItemOff();
     void buttonStates();
     void sendsOneMessagePerRowInOrder();
@@ -101,6 +105,53 @@ void TestChecklistAndSend::checklist()
     QCOMPARE(w.MailFieldA1->text(),
              missing == QLatin1String("mail") ? QStringLiteral("false") : QStringLiteral("true"));
     QVERIFY(!run->scripts.runs(172).isEmpty());
+}
+
+// The real check against msmtp's configuration: each change shows at the next tick, and ticks
+// while nothing changes start no process.
+void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
+{
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    EnvironmentOverride environment;
+    environment.set("HOME", run->environment.path().toUtf8());
+    run->scripts.setRealScripts({172});
+    run->start();
+    class Window1& w = Window1();
+    const QString config = run->environment.configHome() + QStringLiteral("/msmtp/config");
+    QVERIFY(QDir().mkpath(QFileInfo(config).path()));
+    const auto writeConfig = [&config](const QByteArray& text) {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        TestFiles::makeOld(config);
+    };
+    const auto mailHolds = [&w] {
+        w.Timer2_Action();
+        return !w.StaticText10e->isHidden();
+    };
+
+    writeConfig("account work\nhost smtp.example.org\nfrom ann@example.org\n");
+    QVERIFY(mailHolds());
+    const qsizetype checks = run->scripts.runs(172).size();
+    for (int tick = 0; tick < 8; ++tick)
+        QVERIFY(mailHolds());
+    QCOMPARE(run->scripts.runs(172).size(), checks);
+
+    writeConfig("account work\nfrom ann@example.org\n");
+    QVERIFY(!mailHolds());
+    writeConfig("account work\nhost smtp.example.org\nfrom ann@example.org\n");
+    QVERIFY(mailHolds());
+    {
+        EnvironmentOverride noMsmtp;
+        noMsmtp.set("PATH", run->environment.path().toUtf8());
+        QVERIFY(!mailHolds());
+    }
+    QVERIFY(mailHolds());
+    QVERIFY(QFile::remove(config));
+    QVERIFY(!mailHolds());
+    QCOMPARE(run->scripts.runs(172).size(), checks + 5);
 }
 
 void TestChecklistAndSend::subjectOfBlanksLeavesTheSubjectItemOff()

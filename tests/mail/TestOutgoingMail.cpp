@@ -1,9 +1,13 @@
+#include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
+#include "platform/FolderItem.h"
+#include "platform/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/ReceivedMail.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,9 +20,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString hostileName = QStringLiteral("My Files/it's a \"draft\" $(touch pwned) -n.txt");
@@ -53,6 +59,50 @@ bool isAscii(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
+
+// What a recipient must find attached: a file's bytes, or the entries of a folder's archive.
+QJsonValue attachedContents(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return folderAsZipEntries(path);
+    return QString::fromLatin1(contentsOf(path).toBase64());
+}
+
+QJsonValue attachedContents(const QJsonObject& message)
+{
+    const QJsonObject attachment = message.value("attachments").toArray().first().toObject();
+    if (attachment.value("contentType").toString() == QLatin1String("application/zip"))
+        return attachment.value("zipEntries");
+    return attachment.value("data");
+}
+
+// The file rewritten with other bytes of the same size, keeping its time of last change, as when
+// it is written twice within its timestamp's granularity.
+void rewriteKeepingSizeAndTime(const QString& path)
+{
+    const timespec time = TestFiles::modifiedTime(path);
+    QByteArray bytes = contentsOf(path);
+    QVERIFY(!bytes.isEmpty());
+    bytes[0] = char(bytes.at(0) ^ 0x20);
+    TestFiles::write(FolderItem(path), bytes);
+    TestFiles::setModifiedTime(path, time);
+}
+
+struct KeptFile {
+    QStringList names;
+    struct stat info {};
+};
+
+// The files in a send's folder, and the status of the one expected there.
+KeptFile keptFile(const QString& folder)
+{
+    KeptFile kept;
+    kept.names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (kept.names.size() == 1)
+        ::lstat(QFile::encodeName(folder + QLatin1Char('/') + kept.names.first()).constData(), &kept.info);
+    return kept;
+}
 } // namespace
 
 // Sends through the package's OutgoingMail4 script and the real msmtp to aiosmtpd on 127.0.0.1,
@@ -69,6 +119,11 @@ private slots:
     void reportsFailedMessages();
     void choosesTheAccountBySender_data();
     void choosesTheAccountBySender();
+    void reportsMissingMsmtp();
+    void keptMessageServesTheSend_data();
+    void keptMessageServesTheSend();
+    void keepsNothingWhereOthersCouldReach_data();
+    void keepsNothingWhereOthersCouldReach();
 
 private:
     QString document(const QString& name) const
@@ -229,8 +284,11 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     QFETCH(QString, expectedFileName);
     QFETCH(QString, expectedType);
 
-    for (const QString& recipient : recipients)
-        QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}).sent);
+    {
+        const OutgoingMailSession session(QStringLiteral("Vellodrin"));
+        for (const QString& recipient : recipients)
+            QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}).sent);
+    }
 
     const QJsonArray messages = receivedMessages(m_mailbox);
     QCOMPARE(messages.size(), recipients.size());
@@ -246,6 +304,13 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
         QCOMPARE(message.value("fromName").toString().simplified(), expectedName);
         QCOMPARE(message.value("subject").toString(), expectedSubject);
         QVERIFY(isAscii(message.value("rawSubject").toString()));
+        QVERIFY(!message.value("date").toString().isEmpty());
+        QVERIFY(message.value("messageId")
+                    .toString()
+                    .endsWith(QLatin1Char('@') + expectedAddress.section(QLatin1Char('@'), 1) +
+                              QLatin1Char('>')));
+        if (i > 0)
+            QVERIFY(message.value("messageId") != messages.at(i - 1).toObject().value("messageId"));
         QStringList headers;
         for (const QJsonValue& name : message.value("headerNames").toArray())
             headers.append(name.toString());
@@ -386,6 +451,151 @@ void TestOutgoingMail::choosesTheAccountBySender()
     } else {
         QVERIFY(result.mailSetupFailed);
     }
+}
+
+void TestOutgoingMail::reportsMissingMsmtp()
+{
+    EnvironmentOverride path;
+    path.set("PATH", m_env->path().toUtf8());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    const OutgoingMailResult result =
+        OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+                       QStringLiteral("alice@example.org"), document("Note.txt")});
+    QCOMPARE(result.reason, QStringLiteral("msmtp is not installed"));
+    QVERIFY(result.mailSetupFailed);
+}
+
+void TestOutgoingMail::keptMessageServesTheSend_data()
+{
+    using Change = std::function<void(const QString& document)>;
+    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("secondSubject");
+    QTest::addColumn<QString>("secondSender");
+    QTest::addColumn<bool>("madeAgain");
+    const QString subject = QStringLiteral("Report");
+    const QString sender = QStringLiteral("Alice <alice@example.org>");
+    const Change nothing = [](const QString&) {};
+    const QString text = QStringLiteral("Note.txt");
+    const QString folder = QStringLiteral("Report.rtfd");
+    const QString inFolder = QStringLiteral("/TXT.rtf");
+
+    QTest::newRow("text, nothing changes") << text << nothing << subject << sender << false;
+    QTest::newRow("folder, nothing changes") << folder << nothing << subject << sender << false;
+    QTest::newRow("text rewritten, same size and time")
+        << text << Change(rewriteKeepingSizeAndTime) << subject << sender << true;
+    QTest::newRow("text grows") << text << Change([](const QString& path) {
+        TestFiles::write(FolderItem(path), contentsOf(path) + "One more line.\n");
+    }) << subject << sender << true;
+    QTest::newRow("text replaced") << text << Change([](const QString& path) {
+        TestFiles::write(FolderItem(path + QStringLiteral(".new")), "Another note.\n");
+        QVERIFY(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+    }) << subject << sender << true;
+    QTest::newRow("file in the folder rewritten, same size and time")
+        << folder << Change([inFolder](const QString& path) { rewriteKeepingSizeAndTime(path + inFolder); })
+        << subject << sender << true;
+    // The archive keeps each file's time.
+    QTest::newRow("file in the folder touched")
+        << folder << Change([inFolder](const QString& path) { TestFiles::makeOld(path + inFolder); })
+        << subject << sender << true;
+    QTest::newRow("file added to the folder") << folder << Change([](const QString& path) {
+        TestFiles::write(FolderItem(path + QStringLiteral("/Pictures/more.txt")), "more\n");
+    }) << subject << sender << true;
+    QTest::newRow("file removed from the folder")
+        << folder << Change([inFolder](const QString& path) { QVERIFY(QFile::remove(path + inFolder)); })
+        << subject << sender << true;
+    QTest::newRow("other subject") << text << nothing << "Report, corrected" << sender << true;
+    QTest::newRow("other sender name")
+        << text << nothing << subject << "Alice Example <alice@example.org>" << true;
+}
+
+// The message is made once for the send and kept in the send's private folder; the next
+// recipients get it as kept, unless the document, the subject or the sender changed meanwhile.
+void TestOutgoingMail::keptMessageServesTheSend()
+{
+    QFETCH(QString, documentName);
+    QFETCH(std::function<void(const QString&)>, change);
+    QFETCH(QString, secondSubject);
+    QFETCH(QString, secondSender);
+    QFETCH(bool, madeAgain);
+    const QString path = m_env->path() + QStringLiteral("/sending/") + documentName;
+    QVERIFY(QDir(m_env->path() + QStringLiteral("/sending")).removeRecursively());
+    QVERIFY(copyFolder(document(QString()), QFileInfo(path).path()));
+
+    QString folder;
+    QJsonValue firstContents;
+    QJsonValue secondContents;
+    {
+        const OutgoingMailSession session(QStringLiteral("Vellodrin"));
+        folder = session.folder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Report"),
+                               QStringLiteral("Alice <alice@example.org>"), path})
+                    .sent);
+        firstContents = attachedContents(path);
+        const KeptFile first = keptFile(folder);
+        QCOMPARE(first.names.size(), 1);
+        QVERIFY(S_ISREG(first.info.st_mode));
+        QCOMPARE(first.info.st_mode & 0777, 0600u);
+        QCOMPARE(first.info.st_uid, ::geteuid());
+
+        change(path);
+        secondContents = attachedContents(path);
+        QVERIFY(OutgoingMail4({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}).sent);
+        const KeptFile second = keptFile(folder);
+        QCOMPARE(second.names, first.names);
+        QCOMPARE(second.info.st_ino != first.info.st_ino, madeAgain);
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+
+    const QJsonArray messages = receivedMessages(m_mailbox);
+    QCOMPARE(messages.size(), 2);
+    const QJsonObject first = messages.at(0).toObject();
+    const QJsonObject second = messages.at(1).toObject();
+    QCOMPARE(first.value("to").toString(), QStringLiteral("ann@example.org"));
+    QCOMPARE(second.value("to").toString(), QStringLiteral("ben@example.org"));
+    QCOMPARE(attachedContents(first), firstContents);
+    QCOMPARE(attachedContents(second), secondContents);
+    QCOMPARE(second.value("subject").toString(), secondSubject);
+    QCOMPARE(second.value("fromName").toString() + QStringLiteral(" <alice@example.org>"), secondSender);
+    QVERIFY(first.value("messageId").toString() != second.value("messageId").toString());
+}
+
+void TestOutgoingMail::keepsNothingWhereOthersCouldReach_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("watched");
+    const QString base = m_env->path() + QStringLiteral("/caches");
+    QTest::newRow("folder others may read")
+        << base + QStringLiteral("/open") << base + QStringLiteral("/open");
+    QTest::newRow("link to a private folder")
+        << base + QStringLiteral("/link") << base + QStringLiteral("/private");
+    QTest::newRow("relative path") << "private" << base + QStringLiteral("/private");
+}
+
+void TestOutgoingMail::keepsNothingWhereOthersCouldReach()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, watched);
+    const QString base = m_env->path() + QStringLiteral("/caches");
+    QVERIFY(QDir(base).removeRecursively());
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/private")));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/open")));
+    QVERIFY(::chmod(QFile::encodeName(base + QStringLiteral("/private")).constData(), 0700) == 0);
+    QVERIFY(::chmod(QFile::encodeName(base + QStringLiteral("/open")).constData(), 0755) == 0);
+    QVERIFY(QFile::link(base + QStringLiteral("/private"), base + QStringLiteral("/link")));
+    QVERIFY(QDir::setCurrent(base));
+
+    const ScriptResult result = ScriptService::instance().run(
+        177,
+        {QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+         QStringLiteral("Alice <alice@example.org>"), document(QStringLiteral("Note.txt"))},
+        std::chrono::seconds(60), {{QStringLiteral("OUTGOINGMAIL4_CACHE"), folder}});
+    QVERIFY(QDir::setCurrent(m_env->path()));
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
+    QCOMPARE(receivedMessages(m_mailbox).size(), 1);
+    QVERIFY(QDir(watched).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOutgoingMail)

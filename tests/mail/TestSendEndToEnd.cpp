@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -45,18 +46,27 @@ private:
     // recipients filled in, and Send enabled.
     void startReady(const QStringList& sender, const QStringList& recipients);
     QString mailbox() const { return run->environment.path() + QStringLiteral("/mailbox"); }
+    // The folders sends made in the program's private runtime folder and left there.
+    QStringList sendFolders() const
+    {
+        return QDir(runtime->path() + QStringLiteral("/Vellodrin"))
+            .entryList({QStringLiteral("send-*")}, QDir::Dirs);
+    }
     QString document() const { return run->environment.path() + QStringLiteral("/Quarterly report.rtf"); }
 
     std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<QTemporaryDir> runtime;
     std::unique_ptr<EnvironmentOverride> home;
 };
 
 void TestSendEndToEnd::init()
 {
     run = std::make_unique<ProgramRun>();
-    ScriptService::setInstanceForTesting(nullptr);
+    run->scripts.setRealScripts({172, 177});
+    runtime = std::make_unique<QTemporaryDir>();
     home = std::make_unique<EnvironmentOverride>();
     home->set("HOME", run->environment.path().toUtf8());
+    home->set("XDG_RUNTIME_DIR", runtime->path().toUtf8());
     QFile file(document());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
@@ -65,8 +75,11 @@ void TestSendEndToEnd::init()
 
 void TestSendEndToEnd::cleanup()
 {
+    // However the send ended, what it kept for its messages went with it.
+    QCOMPARE(sendFolders(), QStringList());
     home.reset();
     run.reset();
+    runtime.reset();
 }
 
 void TestSendEndToEnd::configureMail(quint16 port)
@@ -119,8 +132,20 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
     QCOMPARE(w.Listbox1b->listCount(), 2);
 
     QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
+    QStringList foldersDuringTheSend;
+    run->scripts.setDuringRun([&](int id) {
+        if (id == 177)
+            foldersDuringTheSend << sendFolders();
+    });
     w.SendButtonA1->click();
     QVERIFY(run->dialogs.messages().isEmpty());
+    // Both messages were made in one folder of the send's own, which went when the send ended.
+    const QList<FakeScripts::Run> sends = run->scripts.runs(177);
+    QCOMPARE(sends.size(), 2);
+    const QString folder = sends.first().environment.value(QStringLiteral("OUTGOINGMAIL4_CACHE"));
+    QCOMPARE(QFileInfo(folder).path(), runtime->path() + QStringLiteral("/Vellodrin"));
+    QCOMPARE(sends.last().environment.value(QStringLiteral("OUTGOINGMAIL4_CACHE")), folder);
+    QCOMPARE(foldersDuringTheSend, QStringList(2, QFileInfo(folder).fileName()));
 
     const QJsonArray messages = receivedMessages(mailbox());
     QCOMPARE(messages.size(), 2);

@@ -14,11 +14,13 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 // The window closed, or the program quit, while a message waits for a mail server that never
-// answers: the send stops there, nothing uses the window after it is gone, and the script goes.
+// answers: the send stops there, nothing uses the window after it is gone, and the script goes,
+// with what it kept for the send's messages.
 // Also run under AddressSanitizer.
 class TestSendInterrupted : public QObject {
     Q_OBJECT
@@ -42,6 +44,12 @@ void TestSendInterrupted::stopsTheSend()
     ScriptService::setInstanceForTesting(nullptr);
     EnvironmentOverride home;
     home.set("HOME", run.environment.path().toUtf8());
+    QTemporaryDir runtime;
+    home.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const auto sendFolders = [&runtime] {
+        return QDir(runtime.path() + QStringLiteral("/Vellodrin"))
+            .entryList({QStringLiteral("send-*")}, QDir::Dirs);
+    };
 
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
@@ -74,10 +82,12 @@ void TestSendInterrupted::stopsTheSend()
 
     int connections = 0;
     QPointer<QTcpSocket> held;
+    QStringList foldersDuringTheSend;
     connect(&silent, &QTcpServer::newConnection, this, [&] {
         held = silent.nextPendingConnection();
         if (++connections > 1)
             return;
+        foldersDuringTheSend = sendFolders();
         // The window's own handler is still waiting further down the stack.
         if (how == QLatin1String("close"))
             w.close();
@@ -96,6 +106,8 @@ void TestSendInterrupted::stopsTheSend()
     QCOMPARE(QCoreApplication::exec(), 0);
 
     QCOMPARE(connections, 1);
+    QCOMPARE(foldersDuringTheSend.size(), 1);
+    QCOMPARE(sendFolders(), QStringList());
     QVERIFY(run.dialogs.messages().isEmpty());
     QVERIFY(held);
     QVERIFY(held->state() == QAbstractSocket::UnconnectedState || held->waitForDisconnected(10000));

@@ -1,5 +1,7 @@
 #include "tests/support/FakeScripts.h"
 
+#include "app/ScriptBridges.h"
+
 QStringList FakeScripts::Run::arguments() const
 {
     QStringList list;
@@ -15,11 +17,13 @@ QStringList FakeScripts::Run::arguments() const
 FakeScripts::FakeScripts()
 {
     ScriptService::setInstanceForTesting(this);
+    forgetMailRunningForTesting();
 }
 
 FakeScripts::~FakeScripts()
 {
     ScriptService::setInstanceForTesting(nullptr);
+    forgetMailRunningForTesting();
 }
 
 void FakeScripts::setOutput(int id, const QString& output)
@@ -28,11 +32,13 @@ void FakeScripts::setOutput(int id, const QString& output)
 }
 
 ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters,
-                              std::chrono::milliseconds timeLimit)
+                              std::chrono::milliseconds timeLimit, const Environment& environment)
 {
-    m_runs << Run{id, parameters, timeLimit};
+    m_runs << Run{id, parameters, timeLimit, environment};
     if (m_duringRun)
         m_duringRun(id);
+    if (m_realScripts.contains(id))
+        return ScriptService::run(id, parameters, timeLimit, environment);
     const QStringList arguments = m_runs.last().arguments();
     if (id == 177 && !arguments.isEmpty() && m_failingRecipients.contains(arguments.first()))
         return ScriptResult{

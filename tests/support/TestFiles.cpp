@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace TestFiles {
 
 QByteArray contents(const FolderItem& file)
@@ -18,6 +21,27 @@ void write(const FolderItem& file, const QByteArray& bytes)
     QFile f(file.absolutePath());
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+timespec modifiedTime(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return info.st_mtim;
+}
+
+void setModifiedTime(const QString& path, const timespec& time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0, qPrintable(path));
+}
+
+void makeOld(const QString& path)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    setModifiedTime(path, {now.tv_sec - 3600, now.tv_nsec});
 }
 
 } // namespace TestFiles

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <ctime>
 
 class FolderItem;
 
@@ -11,5 +14,12 @@ namespace TestFiles {
 QByteArray contents(const FolderItem& file);
 // Replaces the file's content; fails the running test when it cannot.
 void write(const FolderItem& file, const QByteArray& bytes);
+
+// The time of the file's last change, to the nanosecond.
+timespec modifiedTime(const QString& path);
+// Sets that time, following links; fails the running test when it cannot.
+void setModifiedTime(const QString& path, const timespec& time);
+// Dates the file's last change an hour back, as of a file that stopped changing long ago.
+void makeOld(const QString& path);
 
 } // namespace TestFiles

@@ -1,10 +1,21 @@
+#include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
+#include "platform/FolderItem.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"
+#include "tests/support/TestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Bridge {
@@ -12,6 +23,16 @@ struct Bridge {
     int id;
     std::function<QString(const QVariantList&)> call;
 };
+
+const QString sendCacheVariable = QStringLiteral("OUTGOINGMAIL4_CACHE");
+
+// A file written and then left alone for long, as msmtp's files are between edits.
+void writeOldFile(const QString& path, const QByteArray& contents)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    TestFiles::write(FolderItem(path), contents);
+    TestFiles::makeOld(path);
+}
 
 // Every bridge as one that answers text; the ones without an answer give "".
 const QList<Bridge>& bridges()
@@ -40,6 +61,12 @@ private slots:
     void outgoingMailReportsFailure_data();
     void outgoingMailReportsFailure();
     void mailRunningIsBoundedTightly();
+    void mailRunningAsksAgainOnlyWhenMsmtpChanges_data();
+    void mailRunningAsksAgainOnlyWhenMsmtpChanges();
+    void mailRunningKeepsNoAnswerOfFilesBeingWritten();
+    void mailRunningKeepsNoStoppedCheck();
+    void sendSessionSharesAPrivateFolder_data();
+    void sendSessionSharesAPrivateFolder();
 };
 
 void TestScriptBridges::eachBridgeRunsItsScript_data()
@@ -144,6 +171,182 @@ void TestScriptBridges::mailRunningIsBoundedTightly()
     // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
     QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(1));
     QVERIFY(service.allRuns().at(1).timeLimit > ScriptService::defaultTimeLimit);
+}
+
+// msmtp's files in a home of the test's own: its configuration, and its executable on PATH.
+struct MsmtpPlace {
+    QTemporaryDir root;
+    EnvironmentOverride environment;
+
+    MsmtpPlace()
+    {
+        environment.set("HOME", home().toUtf8());
+        environment.set("XDG_CONFIG_HOME", (path() + QStringLiteral("/config")).toUtf8());
+        environment.set("PATH",
+                        (path() + QStringLiteral("/bin:") + path() + QStringLiteral("/sbin")).toUtf8());
+        writeOldFile(configFile(), "account work\nhost smtp.example.org\nfrom ann@example.org\n");
+        writeOldFile(executable(), "#!/bin/sh\n");
+        QFile::setPermissions(executable(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QString path() const { return root.path(); }
+    QString home() const { return path() + QStringLiteral("/home"); }
+    QString configFile() const { return path() + QStringLiteral("/config/msmtp/config"); }
+    QString executable() const { return path() + QStringLiteral("/bin/msmtp"); }
+};
+
+void TestScriptBridges::mailRunningAsksAgainOnlyWhenMsmtpChanges_data()
+{
+    using Change = std::function<void(MsmtpPlace&)>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("asksAgain");
+    const auto rewrite = [](const QString& path, const QByteArray& contents) {
+        return [path, contents](MsmtpPlace& place) { writeOldFile(place.path() + path, contents); };
+    };
+    QTest::newRow("nothing") << Change([](MsmtpPlace&) {}) << false;
+    QTest::newRow("configuration rewritten")
+        << Change(rewrite("/config/msmtp/config", "account work\nfrom ann@example.org\n")) << true;
+    // Only the inode's time of change tells this from no change at all.
+    QTest::newRow("configuration rewritten, same size and time") << Change([](MsmtpPlace& place) {
+        const timespec time = TestFiles::modifiedTime(place.configFile());
+        TestFiles::write(FolderItem(place.configFile()),
+                         "account work\nhost smtp.example.org\nfrom bob@example.org\n");
+        TestFiles::setModifiedTime(place.configFile(), time);
+    }) << true;
+    QTest::newRow("configuration replaced") << Change([](MsmtpPlace& place) {
+        writeOldFile(place.path() + QStringLiteral("/new"), "account work\n");
+        QVERIFY(::rename(QFile::encodeName(place.path() + QStringLiteral("/new")).constData(),
+                         QFile::encodeName(place.configFile()).constData()) == 0);
+    }) << true;
+    QTest::newRow("configuration made unreadable") << Change([](MsmtpPlace& place) {
+        QVERIFY(QFile::setPermissions(place.configFile(), QFile::WriteOwner));
+    }) << true;
+    QTest::newRow("configuration removed")
+        << Change([](MsmtpPlace& place) { QVERIFY(QFile::remove(place.configFile())); }) << true;
+    QTest::newRow("~/.msmtprc appears") << Change(rewrite("/home/.msmtprc", "account home\n")) << true;
+    QTest::newRow("msmtp appears further on PATH") << Change(rewrite("/sbin/msmtp", "#!/bin/sh\n")) << true;
+    QTest::newRow("msmtp removed") << Change([](MsmtpPlace& place) {
+        QVERIFY(QFile::remove(place.executable()));
+    }) << true;
+    QTest::newRow("msmtp updated") << Change(rewrite("/bin/msmtp", "#!/bin/sh\nexit 0\n")) << true;
+    QTest::newRow("other PATH") << Change([](MsmtpPlace& place) {
+        place.environment.set("PATH", (place.path() + QStringLiteral("/sbin")).toUtf8());
+    }) << true;
+    QTest::newRow("other home") << Change([](MsmtpPlace& place) {
+        place.environment.set("HOME", place.path().toUtf8());
+    }) << true;
+    QTest::newRow("other XDG_CONFIG_HOME")
+        << Change([](MsmtpPlace& place) { place.environment.set("XDG_CONFIG_HOME", place.home().toUtf8()); })
+        << true;
+    QTest::newRow("other file in the configuration folder")
+        << Change(rewrite("/config/msmtp/aliases", "ann: ann@example.org\n")) << false;
+}
+
+// Four times a second for as long as the window is open: a process for each would be most of the
+// program's idle work.
+void TestScriptBridges::mailRunningAsksAgainOnlyWhenMsmtpChanges()
+{
+    QFETCH(std::function<void(MsmtpPlace&)>, change);
+    QFETCH(bool, asksAgain);
+    MsmtpPlace place;
+    FakeScripts service;
+    service.setOutput(172, QStringLiteral("true"));
+    for (int tick = 0; tick < 4; ++tick)
+        QCOMPARE(MailRunning({}), QStringLiteral("true"));
+    QCOMPARE(service.runs(172).size(), 1);
+
+    change(place);
+    service.setOutput(172, QStringLiteral("false"));
+    QCOMPARE(MailRunning({}), asksAgain ? QStringLiteral("false") : QStringLiteral("true"));
+    for (int tick = 0; tick < 4; ++tick)
+        MailRunning({});
+    QCOMPARE(service.runs(172).size(), asksAgain ? 2 : 1);
+}
+
+// A file written just now may be written again within its timestamp's granularity and look the
+// same: until it settles, every tick checks.
+void TestScriptBridges::mailRunningKeepsNoAnswerOfFilesBeingWritten()
+{
+    MsmtpPlace place;
+    FakeScripts service;
+    TestFiles::write(FolderItem(place.configFile()), "account work\n");
+    // Written this second on a file system that keeps whole seconds: two seconds to settle.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    TestFiles::setModifiedTime(place.configFile(), {now.tv_sec, 0});
+    for (int tick = 0; tick < 3; ++tick)
+        MailRunning({});
+    QCOMPARE(service.runs(172).size(), 3);
+    TestFiles::makeOld(place.configFile());
+    for (int tick = 0; tick < 3; ++tick)
+        MailRunning({});
+    QCOMPARE(service.runs(172).size(), 4);
+}
+
+void TestScriptBridges::mailRunningKeepsNoStoppedCheck()
+{
+    MsmtpPlace place;
+    FakeScripts service;
+    service.setDefaultResult(ScriptResult{false, -1, true, QString(), QString()});
+    MailRunning({});
+    MailRunning({});
+    QCOMPARE(service.runs(172).size(), 2);
+}
+
+void TestScriptBridges::sendSessionSharesAPrivateFolder_data()
+{
+    QTest::addColumn<bool>("usableRuntimeFolder");
+    QTest::newRow("runtime folder") << true;
+    QTest::newRow("runtime folder is a link") << false;
+}
+
+void TestScriptBridges::sendSessionSharesAPrivateFolder()
+{
+    QFETCH(bool, usableRuntimeFolder);
+    QTemporaryDir runtime;
+    EnvironmentOverride environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString programFolder = runtime.path() + QStringLiteral("/Sender");
+    if (!usableRuntimeFolder) {
+        QVERIFY(QDir().mkpath(runtime.path() + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(runtime.path() + QStringLiteral("/elsewhere"), programFolder));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder")));
+    }
+    FakeScripts service;
+    const auto folderOfRun = [&service](qsizetype run) {
+        return service.runs(177).at(run).environment.value(sendCacheVariable, QStringLiteral("unset"));
+    };
+    const QVariantList message = {QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
+                                  QStringLiteral("a@example.org"), QStringLiteral("/tmp/a.txt")};
+
+    OutgoingMail4(message);
+    QString folder;
+    {
+        const OutgoingMailSession session(QStringLiteral("Sender"));
+        folder = session.folder();
+        OutgoingMail4(message);
+        OutgoingMail4(message);
+        QCOMPARE(folderOfRun(1), folder);
+        QCOMPARE(folderOfRun(2), folder);
+        if (usableRuntimeFolder) {
+            QVERIFY(folder.startsWith(programFolder + QStringLiteral("/send-")));
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_mode & 0777, 0700u);
+            QCOMPARE(info.st_uid, ::geteuid());
+            // What a send script leaves there goes with the folder.
+            TestFiles::write(FolderItem(folder + QStringLiteral("/message")), "message");
+        } else {
+            QVERIFY(folder.isEmpty());
+            QVERIFY(QDir(runtime.path() + QStringLiteral("/elsewhere")).isEmpty());
+        }
+    }
+    OutgoingMail4(message);
+    // Outside a send the variable is set all the same, empty, so none inherited can count.
+    QCOMPARE(folderOfRun(0), QString());
+    QCOMPARE(folderOfRun(3), QString());
+    if (usableRuntimeFolder)
+        QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_GUILESS_MAIN(TestScriptBridges)

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/NamedPictures.h"
+#include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
 #include "platform/Canvas.h"
 #include "platform/CheckBox.h"
@@ -111,6 +112,8 @@ void Window1::SendButtonA1_Action()
     QList<SendFailure> failures;
     {
         const BusyPointer busy;
+        // What the messages share is made once and dropped when the loop ends, even when it stops early.
+        const OutgoingMailSession session(App().AppTitle);
         for (const QString& recipient : recipients) {
             const OutgoingMailResult result = OutgoingMail4({recipient, subject, sender, document});
             if (!result.sent)

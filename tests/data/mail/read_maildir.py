@@ -27,6 +27,12 @@ def attachment(part):
     return found
 
 
+def date(header):
+    """The date as ISO 8601 text with its zone, or "" when the header is missing or malformed."""
+    moment = getattr(header, "datetime", None)
+    return moment.isoformat() if moment is not None and moment.tzinfo is not None else ""
+
+
 def described(raw):
     message = email.message_from_bytes(raw, policy=email.policy.default)
     sender = message["From"].addresses[0]
@@ -37,6 +43,8 @@ def described(raw):
         "fromName": sender.display_name,
         "fromAddress": sender.addr_spec,
         "to": str(message["To"]),
+        "date": date(message["Date"]),
+        "messageId": str(message["Message-ID"]),
         "mailFrom": str(message["X-MailFrom"]),
         "rcptTo": str(message["X-RcptTo"]),
         "attachments": [attachment(part) for part in message.iter_attachments()],

@@ -1,0 +1,44 @@
+#include "app/OutgoingMailSession.h"
+
+#include "platform/PrivateRuntimeFolder.h"
+
+#include <QTemporaryDir>
+#include <QtDebug>
+
+namespace {
+OutgoingMailSession* g_current = nullptr;
+} // namespace
+
+OutgoingMailSession::OutgoingMailSession(const QString& programName) : m_outer(g_current)
+{
+    g_current = this;
+    const QString base = PrivateRuntimeFolder::path(programName);
+    if (!PrivateRuntimeFolder::make(base)) {
+        qWarning().noquote()
+            << QStringLiteral("No private folder %1; every message is made afresh.").arg(base);
+        return;
+    }
+    // Made by mkdtemp: a new folder of a name no one can guess, which only this user may enter.
+    m_folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/send-XXXXXX"));
+    if (!m_folder->isValid()) {
+        qWarning().noquote() << QStringLiteral(
+                                    "No folder for the send in %1: %2; every message is made afresh.")
+                                    .arg(base, m_folder->errorString());
+        m_folder.reset();
+    }
+}
+
+OutgoingMailSession::~OutgoingMailSession()
+{
+    g_current = m_outer;
+}
+
+QString OutgoingMailSession::folder() const
+{
+    return m_folder ? m_folder->path() : QString();
+}
+
+QString OutgoingMailSession::currentFolder()
+{
+    return g_current ? g_current->folder() : QString();
+}
