@@ -127,7 +127,7 @@ void App::Event_Close()
 
 void App::Event_NewDocument() {}
 
-bool App::_FileNew_Action()
+bool App::FileNew_Action()
 {
     newDocument();
     return false;

@@ -43,7 +43,7 @@ public:
     void Event_Close();
     void Event_Open();
     void Event_NewDocument();
-    bool _FileNew_Action();
+    bool FileNew_Action();
     // Shows the database's last error, naming the file; rolls back when asked.
     virtual void DisplayDatabaseError2(bool rollback);
     // The closing lines of every database message: the file, and why nothing can be written to it

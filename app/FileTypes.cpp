@@ -26,7 +26,7 @@ void initialize(std::unique_ptr<FileType>& property, const char* name, const cha
 
 } // namespace
 
-void _Initialize()
+void Initialize()
 {
     initialize(pSpecialAny, "special/any", "????", "????", "");
     initialize(pSpecialFolder, "special/folder", "", "fold", "MACS");

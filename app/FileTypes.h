@@ -4,7 +4,7 @@ class FileType;
 
 // The kinds of document the program knows, registered once at start-up.
 namespace FileTypes {
-void _Initialize();
+void Initialize();
 FileType* ApplicationRtf();
 FileType* ApplicationText();
 FileType* ApplicationRtfd();

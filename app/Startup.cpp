@@ -15,39 +15,39 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
-void _Startup()
+void Startup()
 {
-    _InitFileTypes();
-    _NewAppInstance();
-    _ApplicationAddMenuHandlers();
+    InitFileTypes();
+    NewAppInstance();
+    ApplicationAddMenuHandlers();
     App().start();
     // A failed start (the database could not be opened) has asked to quit; no window follows.
     if (!App().isQuitting())
-        _MakeDefaultView();
+        MakeDefaultView();
 }
 
-void _InitFileTypes()
+void InitFileTypes()
 {
-    FileTypes::_Initialize();
+    FileTypes::Initialize();
 }
 
-void _NewAppInstance()
+void NewAppInstance()
 {
     new class App();
     MenuBar1();
 }
 
-void _ApplicationAddMenuHandlers()
+void ApplicationAddMenuHandlers()
 {
-    MenuDispatcher::bindApplicationHandler(QStringLiteral("FileNew"), [] { return App()._FileNew_Action(); });
+    MenuDispatcher::bindApplicationHandler(QStringLiteral("FileNew"), [] { return App().FileNew_Action(); });
 }
 
-void _MakeDefaultView()
+void MakeDefaultView()
 {
     Window1();
 }
 
-void _Shutdown()
+void Shutdown()
 {
     ImplicitInstance<class Window1a>::release();
     ImplicitInstance<class WindowP1a>::release();

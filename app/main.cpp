@@ -30,8 +30,8 @@ int main(int argc, char* argv[])
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    _Startup();
+    Startup();
     const int code = App().exec();
-    _Shutdown();
+    Shutdown();
     return code;
 }

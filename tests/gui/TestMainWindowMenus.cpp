@@ -113,7 +113,7 @@ void TestMainWindowMenus::aboutWindow()
     w.Toolbar1->setVisible(toolbar);
     w.setLeft(100);
     w.setTop(200);
-    QVERIFY(!w._HelpAbout_Action());
+    QVERIFY(!w.HelpAbout_Action());
     class AboutWindow& about = AboutWindow();
     QCOMPARE(about.title(), QStringLiteral("About Vellodrin"));
     QCOMPARE(about.frame()->windowModality(), Qt::ApplicationModal);
@@ -129,20 +129,20 @@ void TestMainWindowMenus::aboutWindow()
     QCOMPARE(w.WindowFieldA->text(), QStringLiteral("1"));
     // A second About command shows the same window without moving it.
     w.setLeft(300);
-    w._HelpAbout_Action();
+    w.HelpAbout_Action();
     QCOMPARE(&AboutWindow(), &about);
     QCOMPARE(about.left(), 232);
     about.CloseAbout_Action();
     QCOMPARE(w.WindowFieldA->text(), QStringLiteral("0"));
     QVERIFY(!ImplicitInstance<class AboutWindow>::existing());
-    w._HelpAbout_Action();
+    w.HelpAbout_Action();
     QCOMPARE(AboutWindow().left(), 432);
 }
 
 void TestMainWindowMenus::aboutWindowLink()
 {
     QTRY_VERIFY(Window1().isVisible());
-    Window1()._HelpAbout_Action();
+    Window1().HelpAbout_Action();
     class AboutWindow& about = AboutWindow();
     QVERIFY(QTest::qWaitForWindowExposed(about.frame()));
     Label* link = about.StaticText3;

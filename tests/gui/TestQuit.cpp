@@ -66,7 +66,7 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
         if (closeBox) {
             Window1().close();
         } else {
-            QVERIFY(!Window1()._FileQuit_Action());
+            QVERIFY(!Window1().FileQuit_Action());
             // The framework closing the main window as it quits must not save again.
             Window1().close();
         }
@@ -88,7 +88,7 @@ void TestQuit::movedWindowSavesItsPosition()
     const QString top = w.TopField1->text();
     QCOMPARE(left, QString::number(w.left()));
     QCOMPARE(top, QString::number(w.top()));
-    w._FileQuit_Action();
+    w.FileQuit_Action();
     QCOMPARE(run->readSettings().mid(0, 2), QStringList({left, top}));
 }
 
@@ -107,7 +107,7 @@ void TestQuit::moveBackToThePlacedPositionIsSaved()
     QTRY_COMPARE(w.LeftField1->text(), QStringLiteral("100"));
     QCOMPARE(w.TopField1->text(), QStringLiteral("200"));
     QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), QPoint(100, 200));
-    w._FileQuit_Action();
+    w.FileQuit_Action();
     QCOMPARE(run->readSettings().mid(0, 2), QStringList({"100", "200"}));
 }
 
@@ -116,7 +116,7 @@ void TestQuit::unwritableSettingsAreReportedAndTheProgramStillEnds()
     QTRY_VERIFY(Window1().isVisible());
     {
         FileSizeLimit limit(4);
-        QTimer::singleShot(0, [] { Window1()._FileQuit_Action(); });
+        QTimer::singleShot(0, [] { Window1().FileQuit_Action(); });
         QVERIFY(runUntilQuit() > 0);
     }
     QCOMPARE(run->dialogs.messages().size(), 1);

@@ -135,7 +135,7 @@ void TestSourceDocument::openDialogStartsInTheDefaultFolder()
     WindowP().DefaultFieldA1->setText(folder);
     const QString path = makeFile(QStringLiteral("chosen.rtf"));
     run->dialogs.setNextAnswer(FolderItem(path));
-    QVERIFY(!Window1()._FileOpen_Action());
+    QVERIFY(!Window1().FileOpen_Action());
     QCOMPARE(run->dialogs.requests().size(), 1);
     const FakeDialogs::Request request = run->dialogs.requests().first();
     QCOMPARE(request.initialFolder, folderExists ? folder : SpecialFolder::desktop().absolutePath());

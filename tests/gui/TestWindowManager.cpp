@@ -198,7 +198,7 @@ void TestWindowManager::onlyMovesFromOutsideAreMovesAndTheLastIsSaved()
     moveFromOutside(id, QPoint(300, 250) - offset);
     QTRY_COMPARE_WITH_TIMEOUT(w.LeftField1->text(), QStringLiteral("300"), Patience);
     QCOMPARE(w.TopField1->text(), QStringLiteral("250"));
-    w._FileQuit_Action();
+    w.FileQuit_Action();
     QCOMPARE(run->readSettings().mid(0, 2), QStringList({"300", "250"}));
 }
 

@@ -24,7 +24,7 @@ ProgramRun::ProgramRun()
 ProgramRun::~ProgramRun()
 {
     if (m_started)
-        _Shutdown();
+        Shutdown();
     Screen::setAvailableGeometryForTesting(std::nullopt);
 }
 
@@ -92,5 +92,5 @@ void ProgramRun::start(bool openDatabaseAhead)
     m_started = true;
     if (openDatabaseAhead)
         StartOpeningAddressDatabase();
-    _Startup();
+    Startup();
 }

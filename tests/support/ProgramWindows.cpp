@@ -56,7 +56,7 @@ Window* openRecipientEdit()
 
 Window* openAbout()
 {
-    Window1()._HelpAbout_Action();
+    Window1().HelpAbout_Action();
     return &AboutWindow();
 }
 

@@ -11,7 +11,7 @@
 class TestFileTypes : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FileTypes::_Initialize(); }
+    void initTestCase() { FileTypes::Initialize(); }
     void registersFiveTypesOnce();
     void accessorsGiveTheSameObject();
     void matchesDocumentsByExtension_data();

@@ -12,17 +12,17 @@ Window1::Window1()
 void Window1::AddMenuHandlers()
 {
     const std::pair<const char*, bool (Window1::*)()> handlers[] = {
-        {"FileQuit", &Window1::_FileQuit_Action},
-        {"HelpAbout", &Window1::_HelpAbout_Action},
-        {"HelpGuide", &Window1::_HelpGuide_Action},
-        {"HelpSupport", &Window1::_HelpSupport_Action},
-        {"HelpDownload", &Window1::_HelpDownload_Action},
-        {"HelpCheckUpdate", &Window1::_HelpCheckUpdate_Action},
-        {"HelpPrefs", &Window1::_HelpPrefs_Action},
-        {"HelpWeb", &Window1::_HelpWeb_Action},
-        {"HelpMail", &Window1::_HelpMail_Action},
-        {"HelpHistory", &Window1::_HelpHistory_Action},
-        {"FileOpen", &Window1::_FileOpen_Action},
+        {"FileQuit", &Window1::FileQuit_Action},
+        {"HelpAbout", &Window1::HelpAbout_Action},
+        {"HelpGuide", &Window1::HelpGuide_Action},
+        {"HelpSupport", &Window1::HelpSupport_Action},
+        {"HelpDownload", &Window1::HelpDownload_Action},
+        {"HelpCheckUpdate", &Window1::HelpCheckUpdate_Action},
+        {"HelpPrefs", &Window1::HelpPrefs_Action},
+        {"HelpWeb", &Window1::HelpWeb_Action},
+        {"HelpMail", &Window1::HelpMail_Action},
+        {"HelpHistory", &Window1::HelpHistory_Action},
+        {"FileOpen", &Window1::FileOpen_Action},
     };
     for (const auto& [name, handler] : handlers)
         bindMenuHandler(QLatin1String(name), [this, handler] { return (this->*handler)(); });

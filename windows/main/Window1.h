@@ -125,17 +125,17 @@ public:
     void Event_EnableMenuItems();
     void Event_Moved();
     void Event_Close();
-    bool _FileQuit_Action();
-    bool _HelpAbout_Action();
-    bool _HelpGuide_Action();
-    bool _HelpSupport_Action();
-    bool _HelpDownload_Action();
-    bool _HelpCheckUpdate_Action();
-    bool _HelpPrefs_Action();
-    bool _HelpWeb_Action();
-    bool _HelpMail_Action();
-    bool _HelpHistory_Action();
-    bool _FileOpen_Action();
+    bool FileQuit_Action();
+    bool HelpAbout_Action();
+    bool HelpGuide_Action();
+    bool HelpSupport_Action();
+    bool HelpDownload_Action();
+    bool HelpCheckUpdate_Action();
+    bool HelpPrefs_Action();
+    bool HelpWeb_Action();
+    bool HelpMail_Action();
+    bool HelpHistory_Action();
+    bool FileOpen_Action();
 
 protected:
     void onOpen() override { Event_Open(); }

@@ -50,7 +50,7 @@ void Window1::Event_Close()
     SaveAndQuit();
 }
 
-bool Window1::_FileQuit_Action()
+bool Window1::FileQuit_Action()
 {
     SaveAndQuit();
     return false;

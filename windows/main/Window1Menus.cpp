@@ -32,52 +32,52 @@ void Window1::Event_EnableMenuItems()
         menuItem(QLatin1String(name))->setEnabled(enabled);
 }
 
-bool Window1::_HelpAbout_Action()
+bool Window1::HelpAbout_Action()
 {
     AboutWindow().show();
     return false;
 }
 
-bool Window1::_HelpGuide_Action()
+bool Window1::HelpGuide_Action()
 {
     showPage(BuildSettings::WebSite, "/quicktime/eng/vellodrin/usersguide.php");
     return false;
 }
 
-bool Window1::_HelpSupport_Action()
+bool Window1::HelpSupport_Action()
 {
     showPage(BuildSettings::SupportBlog, "/?p=1547");
     return false;
 }
 
-bool Window1::_HelpDownload_Action()
+bool Window1::HelpDownload_Action()
 {
     return false;
 }
 
-bool Window1::_HelpCheckUpdate_Action()
+bool Window1::HelpCheckUpdate_Action()
 {
     return false;
 }
 
-bool Window1::_HelpPrefs_Action()
+bool Window1::HelpPrefs_Action()
 {
     PrefButton1->push();
     return false;
 }
 
-bool Window1::_HelpWeb_Action()
+bool Window1::HelpWeb_Action()
 {
     showPage(BuildSettings::WebSite, "/quicktime/eng/vellodrin.php");
     return false;
 }
 
-bool Window1::_HelpMail_Action()
+bool Window1::HelpMail_Action()
 {
     return false;
 }
 
-bool Window1::_HelpHistory_Action()
+bool Window1::HelpHistory_Action()
 {
     showPage(BuildSettings::WebSite, "/quicktime/eng/vellodrin.php#history");
     return false;

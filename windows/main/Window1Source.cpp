@@ -34,7 +34,7 @@ void Window1::OpenButtonA1_Action()
     ChooseDocument();
 }
 
-bool Window1::_FileOpen_Action()
+bool Window1::FileOpen_Action()
 {
     ChooseDocument();
     return false;
