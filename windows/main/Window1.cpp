@@ -25,7 +25,7 @@ void Window1::AddMenuHandlers()
         {"FileOpen", &Window1::FileOpen_Action},
     };
     for (const auto& [name, handler] : handlers)
-        bindMenuHandler(QLatin1String(name), [this, handler] { return (this->*handler)(); });
+        bindMenuHandler(QLatin1String(name), [this, method = handler] { return (this->*method)(); });
 }
 
 class Window1& Window1()
