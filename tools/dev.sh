@@ -5,6 +5,7 @@
 #   tools/dev.sh test    build and run the whole test suite, the sending tests also under sanitizers
 #   tools/dev.sh build   install packages, configure and build only
 #   tools/dev.sh bench   also install what the benchmarks need, then run them all
+#   tools/dev.sh screenshots   remake the README's pictures of the windows (docs/screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,8 @@ PACKAGES=(cmake g++ make pkg-config clang-format
           xvfb xauth openbox x11-utils xdotool)
 # Only the benchmarks need these (the watcher of mapped windows).
 BENCH_PACKAGES=(libxcb1-dev)
+# Only the README's pictures need this (taking a picture of a window).
+SCREENSHOT_PACKAGES=(imagemagick)
 
 install_packages() {
     local missing=()
@@ -66,8 +69,13 @@ bench)
     build
     exec cmake --build "$BUILD_DIR" --target run-benchmarks
     ;;
+screenshots)
+    PACKAGES+=("${SCREENSHOT_PACKAGES[@]}")
+    build
+    exec tools/screenshots.sh "$BUILD_DIR"
+    ;;
 *)
-    echo "usage: $0 run|test|build|bench" >&2
+    echo "usage: $0 run|test|build|bench|screenshots" >&2
     exit 2
     ;;
 esac
