@@ -5,6 +5,21 @@
 
 namespace {
 
+const char* const CreateStatements[] = {
+    "create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName Text, AddName Text, x1 "
+    "Text, x2 "
+    "Text, x3 Text)",
+    "create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)",
+    "create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text, x1 Text, x2 Text, x3 Text, x4 Text, x5 "
+    "Text)",
+    "create table Unknown1 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
+    "theDate "
+    "Date, theTime Timestamp)",
+    "create table Unknown2 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
+    "theDate "
+    "Date, theTime Timestamp)",
+};
+
 std::unique_ptr<EmbeddedDatabase>& headStart()
 {
     static std::unique_ptr<EmbeddedDatabase> database;
@@ -25,6 +40,12 @@ void SetUpAddressDatabase(EmbeddedDatabase& db, const FolderItem& supportFolder)
     db.setAutoCommit(true);
     // Another program reading the file holds it only briefly; waiting spares the user an error.
     db.setBusyTimeout(5000);
+}
+
+void CreateAddressTables(EmbeddedDatabase& db)
+{
+    for (const char* statement : CreateStatements)
+        static_cast<void>(db.sqlExecute(QString::fromLatin1(statement)));
 }
 
 void StartOpeningAddressDatabase()

@@ -18,6 +18,10 @@ FolderItem AddressDatabaseFile(const FolderItem& supportFolder);
 // committed by itself, and a wait for a lock that another program holds briefly.
 void SetUpAddressDatabase(EmbeddedDatabase& db, const FolderItem& supportFolder);
 
+// Creates the tables of a new address database, the same in every one. A statement that fails is
+// passed over: "Group" is a reserved word, so that table is never made, and nothing uses it.
+void CreateAddressTables(EmbeddedDatabase& db);
+
 // Deriving the database key takes tens of milliseconds, which the program would otherwise spend
 // waiting before its first window. Called first thing, this begins opening an existing address
 // database in the background while Qt starts, and reading ahead what the main window will read; the

@@ -8,25 +8,6 @@
 #include "platform/Sound.h"
 #include "platform/Text.h"
 
-namespace {
-
-const char* const CreateStatements[] = {
-    "create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName Text, AddName Text, x1 "
-    "Text, x2 "
-    "Text, x3 Text)",
-    "create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)",
-    "create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text, x1 Text, x2 Text, x3 Text, x4 Text, x5 "
-    "Text)",
-    "create table Unknown1 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
-    "theDate "
-    "Date, theTime Timestamp)",
-    "create table Unknown2 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
-    "theDate "
-    "Date, theTime Timestamp)",
-};
-
-} // namespace
-
 App::App() = default;
 App::~App() = default;
 
@@ -95,18 +76,20 @@ void App::CreateDatabaseFile2()
         quit(0);
         return;
     }
-    // "Group" is a reserved word, so that table is not created; nothing uses it.
-    for (const char* statement : CreateStatements)
-        myDB2->sqlExecute(QString::fromLatin1(statement));
+    CreateAddressTables(*myDB2);
 }
 
 void App::DisplayDatabaseError2(bool rollback)
 {
-    Dialogs::messageBox(QStringLiteral("Database Error: ") + Text::str(myDB2->errorCode()) +
-                        Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage() + Text::endOfLine() +
-                        Text::endOfLine() + DatabaseFileNote());
+    // Rolled back before the box goes up, so that no transaction stays open while the user reads it;
+    // the box tells of the failure that led here, not of the rollback.
+    const int code = myDB2->errorCode();
+    const QString message = myDB2->errorMessage();
     if (rollback)
         myDB2->rollback();
+    Dialogs::messageBox(QStringLiteral("Database Error: ") + Text::str(code) + Text::endOfLine() +
+                        Text::endOfLine() + message + Text::endOfLine() + Text::endOfLine() +
+                        DatabaseFileNote());
 }
 
 QString App::DatabaseFileNote() const

@@ -44,7 +44,7 @@ public:
     void Event_Open();
     void Event_NewDocument();
     bool FileNew_Action();
-    // Shows the database's last error, naming the file; rolls back when asked.
+    // Shows the database's last error, naming the file; when asked, rolls back first.
     virtual void DisplayDatabaseError2(bool rollback);
     // The closing lines of every database message: the file, and why nothing can be written to it
     // when its folder is read-only.

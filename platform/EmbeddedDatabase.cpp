@@ -84,9 +84,10 @@ EmbeddedDatabase::~EmbeddedDatabase()
     close();
 }
 
-void EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params)
+DatabaseResult EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantList& params)
 {
     execute(sql, params, nullptr);
+    return lastResult();
 }
 
 std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const QVariantList& params)
@@ -107,7 +108,7 @@ std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const
     return std::make_unique<RecordSet>(std::move(rows));
 }
 
-void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
+DatabaseResult EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
 {
     QStringList columns;
     QVariantList values;
@@ -115,16 +116,17 @@ void EmbeddedDatabase::insertRecord(const QString& table, const DatabaseRecord& 
         columns.append(name);
         values.append(value);
     }
-    sqlExecute(insertStatement(table, columns), values);
+    return sqlExecute(insertStatement(table, columns), values);
 }
 
-void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& columns, qsizetype count,
-                                     const std::function<QStringView(qsizetype row, int column)>& value)
+DatabaseResult
+EmbeddedDatabase::insertRecords(const QString& table, const QStringList& columns, qsizetype count,
+                                const std::function<QStringView(qsizetype row, int column)>& value)
 {
     clearError();
     Statement statement;
     if (!prepare(insertStatement(table, columns), statement))
-        return;
+        return lastResult();
     // Each value is encoded into a buffer of its column that lasts until the row is stored, so that
     // neither Qt nor the engine copies it on the way: this loop may run for many thousands of rows.
     QStringEncoder toUtf8(QStringEncoder::Utf8);
@@ -138,25 +140,26 @@ void EmbeddedDatabase::insertRecords(const QString& table, const QStringList& co
             if (sqlite3_bind_text(statement.get(), column + 1, buffer.constData(), int(length),
                                   SQLITE_STATIC) != SQLITE_OK) {
                 takeError(m_db);
-                return;
+                return lastResult();
             }
         }
         if (collect(statement.get(), nullptr) != SQLITE_DONE) {
             takeError(m_db);
-            return;
+            return lastResult();
         }
         sqlite3_reset(statement.get());
     }
+    return {};
 }
 
-void EmbeddedDatabase::commit()
+DatabaseResult EmbeddedDatabase::commit()
 {
-    endTransaction("COMMIT");
+    return endTransaction("COMMIT");
 }
 
 void EmbeddedDatabase::rollback()
 {
-    endTransaction("ROLLBACK");
+    static_cast<void>(endTransaction("ROLLBACK"));
 }
 
 bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, QueryRows* rows)
@@ -247,14 +250,79 @@ int EmbeddedDatabase::collect(sqlite3_stmt* statement, QueryRows* rows)
     return result;
 }
 
-void EmbeddedDatabase::endTransaction(const char* sql)
+DatabaseResult EmbeddedDatabase::endTransaction(const char* sql)
 {
     finishReadingAhead();
+    if (inTransaction())
+        return control(QString::fromLatin1(sql));
     clearError();
-    if (m_db && !sqlite3_get_autocommit(m_db) &&
-        sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return {};
+}
+
+DatabaseResult EmbeddedDatabase::control(const QString& sql)
+{
+    finishReadingAhead();
+    m_readAhead.clear();
+    clearError();
+    if (!m_db)
+        setError(SQLITE_MISUSE);
+    else if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         takeError(m_db);
+    return lastResult();
+}
+
+bool EmbeddedDatabase::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+void EmbeddedDatabase::undo(const QStringList& statements)
+{
+    const DatabaseResult failure = lastResult();
+    DatabaseResult undone;
+    for (auto statement = statements.begin(); undone && statement != statements.end(); ++statement)
+        undone = control(*statement);
+    // The failure that led here is the one to report; undoing's own only when there was none.
+    if (!failure) {
+        m_errorCode = failure.errorCode();
+        m_errorMessage = failure.errorMessage();
     }
+}
+
+ScopedTransaction::ScopedTransaction(EmbeddedDatabase& db, const QString& savepoint)
+    : m_db(db), m_savepoint(savepoint.isEmpty() ? QString() : quoteIdentifier(savepoint))
+{
+    m_begun = m_db.control(m_savepoint.isEmpty() ? QStringLiteral("BEGIN")
+                                                 : QStringLiteral("SAVEPOINT ") + m_savepoint);
+    m_open = bool(m_begun);
+}
+
+DatabaseResult ScopedTransaction::commit()
+{
+    if (!m_begun)
+        return m_begun;
+    if (!m_open) // committed or rolled back already
+        return {SQLITE_MISUSE, QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE))};
+    DatabaseResult committed =
+        m_savepoint.isEmpty() ? m_db.commit() : m_db.control(QStringLiteral("RELEASE ") + m_savepoint);
+    m_open = !committed;
+    return committed;
+}
+
+void ScopedTransaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_savepoint.isEmpty()) {
+        // A failed commit may have ended the transaction already.
+        if (m_db.inTransaction())
+            m_db.undo({QStringLiteral("ROLLBACK")});
+        return;
+    }
+    // Rolling back to a savepoint leaves it in place; releasing it then ends it, and with it a
+    // transaction that the savepoint began itself (which a failed release leaves open).
+    m_db.undo({QStringLiteral("ROLLBACK TO ") + m_savepoint, QStringLiteral("RELEASE ") + m_savepoint});
 }
 
 void EmbeddedDatabase::clearError()

@@ -14,10 +14,27 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DatabaseRecord;
 struct sqlite3;
 struct sqlite3_stmt;
+
+// What one operation of a database came to: success, or the engine's code and message for the failure,
+// which the database also keeps as its last error.
+class [[nodiscard]] DatabaseResult {
+public:
+    DatabaseResult() = default;
+    DatabaseResult(int code, QString message) : m_code(code), m_message(std::move(message)) {}
+
+    explicit operator bool() const { return m_code == 0; }
+    int errorCode() const { return m_code; }
+    QString errorMessage() const { return m_message; }
+
+private:
+    int m_code = 0;
+    QString m_message;
+};
 
 // A single-file SQL database, encrypted under a key (SQLCipher). The file format is that of SQLCipher 3,
 // stated on every open rather than left to the library's defaults, so files stay readable when a
@@ -60,17 +77,17 @@ public:
     void close();
 
     // Runs one statement.
-    void sqlExecute(const QString& sql, const QVariantList& params = {});
+    DatabaseResult sqlExecute(const QString& sql, const QVariantList& params = {});
     // Runs one statement and returns all its rows; nullptr on failure.
-    std::unique_ptr<RecordSet> sqlSelect(const QString& sql, const QVariantList& params = {});
-    void insertRecord(const QString& table, const DatabaseRecord& record);
+    [[nodiscard]] std::unique_ptr<RecordSet> sqlSelect(const QString& sql, const QVariantList& params = {});
+    DatabaseResult insertRecord(const QString& table, const DatabaseRecord& record);
     // Inserts count rows into the columns of the table, value(row, column) giving the text of each
     // column of each row (it need last only until the next call), through one statement prepared
     // once. Stops at the first row that fails, with its error.
-    void insertRecords(const QString& table, const QStringList& columns, qsizetype count,
-                       const std::function<QStringView(qsizetype row, int column)>& value);
+    DatabaseResult insertRecords(const QString& table, const QStringList& columns, qsizetype count,
+                                 const std::function<QStringView(qsizetype row, int column)>& value);
     // Both are no-ops when no transaction is open, as always under AutoCommit.
-    void commit();
+    DatabaseResult commit();
     void rollback();
 
     bool error() const { return m_errorCode != 0; }
@@ -78,6 +95,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
 
 private:
+    friend class ScopedTransaction;
+
     struct StatementFinalizer {
         void operator()(sqlite3_stmt* statement) const;
     };
@@ -112,7 +131,15 @@ private:
     static int prepareOn(sqlite3* connection, const QString& sql, Statement& statement);
     // Runs the statement to its end; SQLITE_DONE, or the code it failed with.
     static int collect(sqlite3_stmt* statement, QueryRows* rows);
-    void endTransaction(const char* sql);
+    DatabaseResult endTransaction(const char* sql);
+    // Runs a statement that begins or ends a transaction or a savepoint; unlike sqlExecute(), never
+    // after opening a transaction of its own when AutoCommit is off.
+    DatabaseResult control(const QString& sql);
+    bool inTransaction() const;
+    // Undoes what a transaction or savepoint did, keeping the failure that led here as the last error;
+    // undoing's own failure takes its place only when there was none.
+    void undo(const QStringList& statements);
+    DatabaseResult lastResult() const { return {m_errorCode, m_errorMessage}; }
     void clearError();
     void setError(int code);
     void takeError(sqlite3* connection);
@@ -128,4 +155,29 @@ private:
     ReadAhead m_readAhead;
     int m_errorCode = 0;
     QString m_errorMessage;
+};
+
+// A transaction that lasts as long as this object, or, given a name, a savepoint (inside a
+// transaction, or one by itself). Unless committed it is rolled back when the object goes: a
+// savepoint's work is undone and the savepoint ended. That rollback leaves the failure which led to
+// it as the database's last error, so that it can be reported once the database is back as it was.
+class ScopedTransaction {
+public:
+    explicit ScopedTransaction(EmbeddedDatabase& db, const QString& savepoint = {});
+    ~ScopedTransaction() { rollback(); }
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+    // How beginning went. One that did not begin never commits and has nothing to roll back.
+    [[nodiscard]] const DatabaseResult& begun() const { return m_begun; }
+    // Commits (releases a savepoint). When that fails the work is still open, to be rolled back.
+    DatabaseResult commit();
+    // Undoes the work now, when it was begun and not yet committed.
+    void rollback();
+
+private:
+    EmbeddedDatabase& m_db;
+    QString m_savepoint;
+    DatabaseResult m_begun;
+    bool m_open = false;
 };

@@ -2,6 +2,7 @@
 
 #include "../common/ProgramFiles.h"
 #include "BuildSettings.h"
+#include "app/AddressDatabase.h"
 #include "platform/EmbeddedDatabase.h"
 
 QString Seeds::database(int recipients)
@@ -14,20 +15,18 @@ QString Seeds::database(int recipients)
     db.setDatabaseFile(FolderItem(path));
     if (!db.createDatabaseFile())
         return {};
-    db.sqlExecute(
-        QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName "
-                       "Text, AddName Text, x1 Text, x2 Text, x3 Text)"));
-    db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
-    db.setAutoCommit(false);
+    CreateAddressTables(db);
     const QString sender = ProgramFiles::senderAddress;
     const QString name = ProgramFiles::senderName;
-    db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, FullName, AddName) VALUES (?, ?, ?)"),
-                  {sender, name, QStringLiteral("%1 <%2>").arg(name, sender)});
-    for (int row = 0; row < recipients && !db.error(); ++row)
-        db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
-                      {ProgramFiles::recipient(row)});
-    db.commit();
-    if (db.error())
+    ScopedTransaction transaction(db);
+    bool stored =
+        transaction.begun() &&
+        db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, FullName, AddName) VALUES (?, ?, ?)"),
+                      {sender, name, QStringLiteral("%1 <%2>").arg(name, sender)});
+    for (int row = 0; row < recipients && stored; ++row)
+        stored = bool(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
+                                    {ProgramFiles::recipient(row)}));
+    if (!stored || !transaction.commit())
         return {};
     db.close();
     m_made.insert(recipients, path);

@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/RecordSet.h"
 #include "platform/Screen.h"
+#include "tests/support/DatabaseChecks.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -114,12 +115,13 @@ void TestDataKept::tablesSurviveStartAndClose()
         db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
         db.setDatabaseFile(FolderItem(path));
         QVERIFY(db.connect());
-        db.sqlExecute(QStringLiteral("DROP TABLE Email1"));
-        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
-                                     "AddName Text, Nickname Text)"));
-        db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, AddName, Nickname) VALUES "
-                                     "('ann@example.com', 'Ann <ann@example.com>', 'annie')"));
-        QVERIFY(!db.error());
+        VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("DROP TABLE Email1")));
+        VERIFY_SUCCEEDS(db.sqlExecute(
+            QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
+                           "AddName Text, Nickname Text)")));
+        VERIFY_SUCCEEDS(
+            db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, AddName, Nickname) VALUES "
+                                         "('ann@example.com', 'Ann <ann@example.com>', 'annie')")));
         break;
     }
     case Found::FileOfNoBytes:
@@ -148,8 +150,7 @@ void TestDataKept::tablesSurviveStartAndClose()
         holder.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
         holder.setDatabaseFile(FolderItem(path));
         QVERIFY(holder.connect());
-        holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE"));
-        QVERIFY(!holder.error());
+        VERIFY_SUCCEEDS(holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE")));
         messages << run.databaseError(5, QStringLiteral("database is locked"));
         unsaved << QStringLiteral("Senders (E-mail 1): database is locked (Database Error: 5)")
                 << QStringLiteral("Recipients (E-mail 2): database is locked (Database Error: 5)");

@@ -7,6 +7,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/TextField.h"
+#include "tests/support/DatabaseChecks.h"
 #include "tests/support/ListCells.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
@@ -129,8 +130,8 @@ void TestMainWindowLists::manyRecipientsLoadAndAddAllInOrder()
 void TestMainWindowLists::unreadableTablesLeaveEmptyListsAndOneMessage()
 {
     run->start();
-    App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1"));
-    App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email2"));
+    VERIFY_SUCCEEDS(App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1")));
+    VERIFY_SUCCEEDS(App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email2")));
     class Window1& w = Window1();
     w.Listbox1a_Open();
     w.PopupMenuA1_Open();

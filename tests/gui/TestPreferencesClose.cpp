@@ -1,9 +1,11 @@
+#include "app/AddressDatabase.h"
 #include "app/App.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/ListBox.h"
 #include "platform/PushButton.h"
 #include "platform/Screen.h"
 #include "platform/TextField.h"
+#include "tests/support/DatabaseChecks.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TableRows.h"
 #include "windows/main/Window1.h"
@@ -194,7 +196,7 @@ void TestPreferencesClose::requireRestartRelaunchesAndQuits()
 void TestPreferencesClose::failedDeleteKeepsTheTableAndGoesOn()
 {
     openPreferences();
-    App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1"));
+    VERIFY_SUCCEEDS(App().myDB2->sqlExecute(QStringLiteral("DROP TABLE Email1")));
     WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
     WindowP().CloseButton1_Action();
     QCOMPARE(run->dialogs.messages(), QStringList({run->databaseError(1, "no such table: Email1")}));
@@ -205,14 +207,20 @@ void TestPreferencesClose::failedDeleteKeepsTheTableAndGoesOn()
 void TestPreferencesClose::failedInsertKeepsTheOldRows()
 {
     openPreferences();
-    App().myDB2->sqlExecute(
+    VERIFY_SUCCEEDS(App().myDB2->sqlExecute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Email2 WHEN NEW.EAddress = "
-                       "'refused@example.com' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+                       "'refused@example.com' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     WindowP().EmailListbox2->deleteAllRows();
     WindowP().EmailListbox2->addRow(QStringLiteral("first@example.com"));
     WindowP().EmailListbox2->addRow(QStringLiteral("refused@example.com"));
     WindowP().EmailListbox1->setCell(0, 1, QStringLiteral("Ann Other"));
+    // The box goes up once this table's rewrite is undone.
+    QList<QStringList> shownWith;
+    run->dialogs.whileMessageShows(
+        [&] { shownWith << tableRows(QStringLiteral("SELECT EAddress FROM Email2")); });
     WindowP().CloseButton1_Action();
+    run->dialogs.whileMessageShows({});
+    QCOMPARE(shownWith, QList<QStringList>{{"old@example.com"}});
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
     QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
@@ -225,24 +233,37 @@ void TestPreferencesClose::failedCommitKeepsTheOldRows()
     openPreferences();
     // A deferred foreign key lets every insert pass and fails the commit at the end.
     EmbeddedDatabase& db = *App().myDB2;
-    db.sqlExecute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    db.sqlExecute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
-    db.sqlExecute(QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY "
-                                 "DEFERRED)"));
-    db.sqlExecute(
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("PRAGMA foreign_keys = ON")));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)")));
+    VERIFY_SUCCEEDS(db.sqlExecute(
+        QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY "
+                       "DEFERRED)")));
+    VERIFY_SUCCEEDS(db.sqlExecute(
         QStringLiteral("CREATE TRIGGER orphan AFTER INSERT ON Email2 BEGIN INSERT INTO child VALUES (7); "
-                       "END"));
-    QVERIFY(!db.error());
+                       "END")));
     WindowP().EmailListbox2->addRow(QStringLiteral("new@example.com"));
     WindowP().EmailListbox1->setCell(0, 1, QStringLiteral("Ann Other"));
+    // The box goes up once the rewrite is rolled back: another program may write meanwhile.
+    EmbeddedDatabase other;
+    SetUpAddressDatabase(other, FolderItem(run->supportFolder()));
+    other.setBusyTimeout(0);
+    QVERIFY(other.connect());
+    QStringList writableWhileShown;
+    run->dialogs.whileMessageShows([&] {
+        ScopedTransaction writing(other); // never committed
+        QVERIFY(writing.begun());
+        writableWhileShown << other.sqlExecute(QStringLiteral("DELETE FROM child")).errorMessage();
+    });
     WindowP().CloseButton1_Action();
+    run->dialogs.whileMessageShows({});
+    QCOMPARE(writableWhileShown, QStringList{QString()});
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().startsWith(QStringLiteral("Database Error: 19")));
     QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2")), QStringList({"old@example.com"}));
     // Both tables are saved by one commit: when it fails, neither changes.
     QCOMPARE(tableRows(QStringLiteral("SELECT FullName FROM Email1")), QStringList({"Ann"}));
     // The failed transaction is over: the next rewrite starts cleanly.
-    db.sqlExecute(QStringLiteral("DROP TRIGGER orphan"));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("DROP TRIGGER orphan")));
     WindowP().CloseButton1_Action();
     QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
              QStringList({"old@example.com", "new@example.com"}));

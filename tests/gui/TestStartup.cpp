@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/RecordSet.h"
 #include "platform/TextField.h"
+#include "tests/support/DatabaseChecks.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -34,7 +35,8 @@ void makeDatabase(const QString& path, const QString& key)
     db.setEncryptionKey(key);
     db.setDatabaseFile(FolderItem(path));
     QVERIFY(db.createDatabaseFile());
-    db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+    VERIFY_SUCCEEDS(db.sqlExecute(
+        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
 }
 
 } // namespace
@@ -143,8 +145,8 @@ void TestStartup::storedListsLoad()
              QList<QStringList>({{"- Choose one -"}, {"ann@example.com", "Ann", "Ann <ann@example.com>"}}));
     QVERIFY(run.dialogs.messages().isEmpty());
     // The database answers as usual afterwards.
-    App().myDB2->sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d@example.com')"));
-    QVERIFY(!App().myDB2->error());
+    VERIFY_SUCCEEDS(
+        App().myDB2->sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d@example.com')")));
 }
 
 void TestStartup::readsTheSettings_data()

@@ -22,6 +22,8 @@ void FakeDialogs::setNextAnswerCancel()
 void FakeDialogs::messageBox(const QString& text)
 {
     m_messages << text;
+    if (m_whileMessageShows)
+        m_whileMessageShows();
 }
 
 std::optional<FolderItem> FakeDialogs::openFile(const FolderItem& initialFolder, const QString& title,

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the real dialogs while it lives: records every message and every dialog request,
 // and answers the dialogs in turn from the queued answers (cancel once the queue is empty).
 class FakeDialogs : public DialogProvider {
@@ -29,6 +31,8 @@ public:
     int pendingAnswers() const { return int(m_answers.size()); }
 
     QStringList messages() const { return m_messages; }
+    // Runs while each message is up, as the user would see the program then.
+    void whileMessageShows(std::function<void()> look) { m_whileMessageShows = std::move(look); }
     QList<Request> requests() const { return m_requests; }
 
     void messageBox(const QString& text) override;
@@ -43,5 +47,6 @@ private:
     DialogProvider* m_previous;
     QList<std::optional<FolderItem>> m_answers;
     QStringList m_messages;
+    std::function<void()> m_whileMessageShows;
     QList<Request> m_requests;
 };

@@ -1,6 +1,5 @@
 #include "tests/support/ProgramRun.h"
 
-#include "BuildSettings.h"
 #include "app/AddressDatabase.h"
 #include "app/Module1.h"
 #include "app/NamedPictures.h"
@@ -64,27 +63,28 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
 {
     QDir().mkpath(supportFolder());
     EmbeddedDatabase db;
-    db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
-    db.setDatabaseFile(FolderItem(databasePath()));
-    if (!db.databaseFile()->exists()) {
-        db.createDatabaseFile();
-        db.sqlExecute(
-            QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName "
-                           "Text, AddName Text, x1 Text, x2 Text, x3 Text)"));
-        db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
-    } else {
-        db.connect();
-    }
+    SetUpAddressDatabase(db, FolderItem(supportFolder()));
+    const bool isNew = !db.databaseFile()->exists();
+    if (isNew ? !db.createDatabaseFile() : !db.connect())
+        qFatal("The address database could not be opened: %s", qPrintable(db.errorMessage()));
+    if (isNew)
+        CreateAddressTables(db);
+    const auto require = [](const DatabaseResult& result) {
+        if (!result)
+            qFatal("The addresses could not be stored: %s", qPrintable(result.errorMessage()));
+    };
     // One transaction, so that many rows are stored in a moment.
-    db.setAutoCommit(false);
-    db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "AddName"}, senders.size(),
-                     [&](qsizetype row, int column) {
-                         const QStringList& sender = senders.at(row);
-                         return column < sender.size() ? QStringView(sender.at(column)) : QStringView();
-                     });
-    db.insertRecords(QStringLiteral("Email2"), {"EAddress"}, recipients.size(),
-                     [&](qsizetype row, int) { return QStringView(recipients.at(row)); });
-    db.commit();
+    ScopedTransaction transaction(db);
+    require(transaction.begun());
+    require(db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "AddName"}, senders.size(),
+                             [&](qsizetype row, int column) {
+                                 const QStringList& sender = senders.at(row);
+                                 return column < sender.size() ? QStringView(sender.at(column))
+                                                               : QStringView();
+                             }));
+    require(db.insertRecords(QStringLiteral("Email2"), {"EAddress"}, recipients.size(),
+                             [&](qsizetype row, int) { return QStringView(recipients.at(row)); }));
+    require(transaction.commit());
 }
 
 void ProgramRun::start(bool openDatabaseAhead)

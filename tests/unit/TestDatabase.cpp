@@ -1,6 +1,7 @@
 #include "platform/DatabaseRecord.h"
 #include "platform/EmbeddedDatabase.h"
 #include "platform/RecordSet.h"
+#include "tests/support/DatabaseChecks.h"
 
 #include <QFile>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -36,10 +38,10 @@ private:
         EmbeddedDatabase db;
         db.setDatabaseFile(FolderItem(dir.path()).child(QStringLiteral("scratch")));
         QVERIFY(db.createDatabaseFile());
-        db.sqlExecute(QStringLiteral("PRAGMA cipher_default_kdf_iter = %1").arg(kdfIter));
-        db.sqlExecute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(pageSize));
-        db.sqlExecute(QStringLiteral("PRAGMA cipher_default_use_hmac = %1").arg(hmac ? "ON" : "OFF"));
-        QVERIFY(!db.error());
+        VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("PRAGMA cipher_default_kdf_iter = %1").arg(kdfIter)));
+        VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(pageSize)));
+        VERIFY_SUCCEEDS(
+            db.sqlExecute(QStringLiteral("PRAGMA cipher_default_use_hmac = %1").arg(hmac ? "ON" : "OFF")));
     }
 };
 
@@ -109,6 +111,9 @@ private slots:
     void insertRecordsStopsAtTheFirstFailure();
     void selectGivesEveryValueOfEveryRow();
     void transactions();
+    void scopedTransactionRollsBackUnlessCommitted_data();
+    void scopedTransactionRollsBackUnlessCommitted();
+    void scopedTransactionKeepsTheFailureToReport();
     void opensFilesOfSQLCipher3Defaults_data();
     void opensFilesOfSQLCipher3Defaults();
     void writesTheFormatOfSQLCipher3();
@@ -124,12 +129,11 @@ void TestDatabase::keyedRoundTrip()
         EmbeddedDatabase db;
         QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
         QCOMPARE(db.databaseFile(), file);
-        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
-                                     "FullName Text, AddName Text)"));
-        QVERIFY(!db.error());
-        db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, FullName) VALUES (?, ?)"),
-                      {QStringLiteral("ann@example.com"), QStringLiteral("Ann Ö")});
-        QVERIFY(!db.error());
+        VERIFY_SUCCEEDS(db.sqlExecute(
+            QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
+                           "FullName Text, AddName Text)")));
+        VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email1 (EAddress, FullName) VALUES (?, ?)"),
+                                      {QStringLiteral("ann@example.com"), QStringLiteral("Ann Ö")}));
     }
 
     QFile raw(file.absolutePath());
@@ -208,10 +212,10 @@ void TestDatabase::openedInBackground()
     {
         EmbeddedDatabase writer;
         QVERIFY2(openDatabase(writer, file, true), qPrintable(writer.errorMessage()));
-        writer.sqlExecute(
-            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
-        writer.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')"));
-        QVERIFY(!writer.error());
+        VERIFY_SUCCEEDS(writer.sqlExecute(
+            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+        VERIFY_SUCCEEDS(
+            writer.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')")));
     }
     const QString query = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
     EmbeddedDatabase db;
@@ -235,8 +239,7 @@ void TestDatabase::openedInBackground()
             QCOMPARE(opening.errorCode(), 21);
         }
     }
-    db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('c')"));
-    QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('c')")));
 }
 
 void TestDatabase::readAheadAnswersOnce_data()
@@ -263,8 +266,9 @@ void TestDatabase::readAheadAnswersOnce()
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
     EmbeddedDatabase other;
     QVERIFY2(openDatabase(other, file, true), qPrintable(other.errorMessage()));
-    other.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
-    other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')"));
+    VERIFY_SUCCEEDS(other.sqlExecute(
+        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+    VERIFY_SUCCEEDS(other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')")));
 
     const QString query = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
     const QString count = QStringLiteral("SELECT count(*) FROM Email2");
@@ -275,13 +279,12 @@ void TestDatabase::readAheadAnswersOnce()
     db.connectInBackground({query, count, QStringLiteral("SELECT * FROM Missing")});
     QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
     QCOMPARE(rowsOf(db, count), QStringList({"2"}));
-    db.commit();
-    other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('z')"));
-    QVERIFY2(!other.error(), qPrintable(other.errorMessage()));
+    VERIFY_SUCCEEDS(db.commit());
+    VERIFY_SUCCEEDS(other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('z')")));
     if (!between.isEmpty())
         rowsOf(db, between);
     QCOMPARE(rowsOf(db, query), first);
-    db.commit();
+    VERIFY_SUCCEEDS(db.commit());
     QCOMPARE(rowsOf(db, query).mid(0, 3), QStringList({"a", "b", "z"}));
     // A query that failed ahead fails again when it is run, with its own error; one with values is
     // never answered from what was read ahead.
@@ -308,8 +311,8 @@ void TestDatabase::failedStatementsLeaveDatabaseUsable()
     QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
     EmbeddedDatabase& db = scratch.db;
 
-    db.sqlExecute(QStringLiteral("create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text)"));
-    QVERIFY(db.error());
+    QVERIFY(
+        !db.sqlExecute(QStringLiteral("create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text)")));
     QCOMPARE(db.errorCode(), 1);
     QCOMPARE(db.errorMessage(), QStringLiteral("near \"Group\": syntax error"));
 
@@ -317,8 +320,8 @@ void TestDatabase::failedStatementsLeaveDatabaseUsable()
     QCOMPARE(db.errorCode(), 1);
     QCOMPARE(db.errorMessage(), QStringLiteral("no such table: Email2"));
 
-    db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
-    QVERIFY(!db.error());
+    VERIFY_SUCCEEDS(db.sqlExecute(
+        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
     QCOMPARE(db.errorMessage(), QString());
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2")), QStringList());
 }
@@ -339,16 +342,16 @@ void TestDatabase::insertRecordStoresValuesVerbatim()
     ScratchDatabase scratch;
     QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
     EmbeddedDatabase& db = scratch.db;
-    db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
-                                 "FullName Text, \"Add\"\"Name\" Text)"));
+    VERIFY_SUCCEEDS(
+        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
+                                     "FullName Text, \"Add\"\"Name\" Text)")));
 
     DatabaseRecord record;
     record.setColumn(QStringLiteral("FullName"), QStringLiteral("first"));
     record.setColumn(QStringLiteral("EAddress"), value);
     record.setColumn(QStringLiteral("Add\"Name"), value);
     record.setColumn(QStringLiteral("fullname"), value);
-    db.insertRecord(QStringLiteral("Email1"), record);
-    QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
+    VERIFY_SUCCEEDS(db.insertRecord(QStringLiteral("Email1"), record));
 
     const QString row = QStringList{value, value, value}.join(QLatin1Char('|'));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, \"Add\"\"Name\" FROM Email1")),
@@ -360,8 +363,9 @@ void TestDatabase::insertRecordsStoresEveryRowInOrder()
     ScratchDatabase scratch;
     QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
     EmbeddedDatabase& db = scratch.db;
-    db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
-                                 "FullName Text, \"Add\"\"Name\" Text)"));
+    VERIFY_SUCCEEDS(
+        db.sqlExecute(QStringLiteral("create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, "
+                                     "FullName Text, \"Add\"\"Name\" Text)")));
     const QStringList odd = {"it's", "%1 %2", "", "Ö \"quoted\"", "x'00'", "; DROP TABLE Email1"};
     QStringList expected;
     QList<QStringList> rows;
@@ -370,9 +374,9 @@ void TestDatabase::insertRecordsStoresEveryRowInOrder()
                             QStringLiteral("Name %1").arg(row)};
         expected << rows.last().join(QLatin1Char('|'));
     }
-    db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, rows.size(),
-                     [&](qsizetype row, int column) { return QStringView(rows.at(row).at(column)); });
-    QVERIFY2(!db.error(), qPrintable(db.errorMessage()));
+    VERIFY_SUCCEEDS(
+        db.insertRecords(QStringLiteral("Email1"), {"EAddress", "FullName", "Add\"Name"}, rows.size(),
+                         [&](qsizetype row, int column) { return QStringView(rows.at(row).at(column)); }));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, \"Add\"\"Name\" FROM Email1 ORDER BY ID")),
              expected);
     // An empty text is stored as an empty text, not as NULL.
@@ -380,8 +384,8 @@ void TestDatabase::insertRecordsStoresEveryRowInOrder()
              QStringList({"833"}));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1 WHERE FullName IS NULL")),
              QStringList({"0"}));
-    db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0, [](qsizetype, int) { return QStringView(); });
-    QVERIFY(!db.error());
+    VERIFY_SUCCEEDS(db.insertRecords(QStringLiteral("Email1"), {"EAddress"}, 0,
+                                     [](qsizetype, int) { return QStringView(); }));
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Email1")), QStringList({"5000"}));
 }
 
@@ -408,16 +412,15 @@ void TestDatabase::insertRecordsStopsAtTheFirstFailure()
     ScratchDatabase scratch;
     QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
     EmbeddedDatabase& db = scratch.db;
-    db.sqlExecute(
-        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text UNIQUE)"));
+    VERIFY_SUCCEEDS(db.sqlExecute(
+        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text UNIQUE)")));
     const QStringList rows = {"a", "b", "a", "c"};
-    db.insertRecords(table, {column}, rows.size(),
-                     [&](qsizetype row, int) { return QStringView(rows.at(row)); });
+    QVERIFY(!db.insertRecords(table, {column}, rows.size(),
+                              [&](qsizetype row, int) { return QStringView(rows.at(row)); }));
     QCOMPARE(db.errorCode(), code);
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), stored);
     // The next statement starts afresh.
-    db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d')"));
-    QVERIFY(!db.error());
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d')")));
 }
 
 void TestDatabase::selectGivesEveryValueOfEveryRow()
@@ -425,8 +428,9 @@ void TestDatabase::selectGivesEveryValueOfEveryRow()
     ScratchDatabase scratch;
     QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
     EmbeddedDatabase& db = scratch.db;
-    db.sqlExecute(QStringLiteral("create table t (a, b, c)"));
-    db.sqlExecute(QStringLiteral("INSERT INTO t VALUES (1, 'one', NULL), (2.5, x'414243', 'last')"));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("create table t (a, b, c)")));
+    VERIFY_SUCCEEDS(
+        db.sqlExecute(QStringLiteral("INSERT INTO t VALUES (1, 'one', NULL), (2.5, x'414243', 'last')")));
     const auto rs = db.sqlSelect(QStringLiteral("SELECT a, b, c FROM t ORDER BY a"));
     QVERIFY(rs);
     QCOMPARE(rs->fieldCount(), 3);
@@ -446,7 +450,7 @@ void TestDatabase::selectGivesEveryValueOfEveryRow()
     QCOMPARE(none->readToEnd(), QList<QStringList>());
 
     // What is left of the rows, all at once.
-    db.sqlExecute(QStringLiteral("INSERT INTO t VALUES (3, NULL, 'third')"));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO t VALUES (3, NULL, 'third')")));
     for (const int skipped : {0, 1, 3}) {
         const auto all = db.sqlSelect(QStringLiteral("SELECT a, b, c FROM t ORDER BY a"));
         for (int i = 0; i < skipped; ++i)
@@ -467,33 +471,136 @@ void TestDatabase::transactions()
         EmbeddedDatabase db;
         QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
         QVERIFY(db.autoCommit());
-        db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+        VERIFY_SUCCEEDS(db.sqlExecute(
+            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
 
         // Under AutoCommit there is never a transaction to end, and ending none is no failure.
-        db.sqlExecute(QStringLiteral("not sql"));
-        QVERIFY(db.error());
+        QVERIFY(!db.sqlExecute(QStringLiteral("not sql")));
         db.rollback();
         QVERIFY(!db.error());
-        db.sqlExecute(insert, {QStringLiteral("kept")});
-        db.commit();
-        QVERIFY(!db.error());
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {QStringLiteral("kept")}));
+        VERIFY_SUCCEEDS(db.commit());
         db.rollback();
         QVERIFY(!db.error());
 
         db.setAutoCommit(false);
-        db.sqlExecute(insert, {QStringLiteral("rolled back")});
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {QStringLiteral("rolled back")}));
         db.rollback();
         QVERIFY(!db.error());
         QCOMPARE(rowsOf(db, select), QStringList{QStringLiteral("kept")});
-        db.sqlExecute(insert, {QStringLiteral("committed")});
-        db.commit();
-        QVERIFY(!db.error());
-        db.sqlExecute(insert, {QStringLiteral("never committed")});
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {QStringLiteral("committed")}));
+        VERIFY_SUCCEEDS(db.commit());
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {QStringLiteral("never committed")}));
         QCOMPARE(rowsOf(db, select).size(), 3);
     }
     EmbeddedDatabase db;
     QVERIFY2(openDatabase(db, file, false), qPrintable(db.errorMessage()));
     QCOMPARE(rowsOf(db, select), (QStringList{QStringLiteral("kept"), QStringLiteral("committed")}));
+}
+
+void TestDatabase::scopedTransactionRollsBackUnlessCommitted_data()
+{
+    QTest::addColumn<QString>("savepoint");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("transaction committed") << QString() << false << true << QStringList{"inner"};
+    QTest::newRow("transaction left") << QString() << false << false << QStringList();
+    QTest::newRow("savepoint released") << "step" << false << true << QStringList{"inner"};
+    QTest::newRow("savepoint left") << "step" << false << false << QStringList();
+    QTest::newRow("savepoint released inside a transaction")
+        << "step" << true << true << QStringList{"outer", "inner"};
+    QTest::newRow("savepoint left inside a transaction") << "step" << true << false << QStringList{"outer"};
+    QTest::newRow("savepoint named oddly") << "it's \"odd\"" << true << false << QStringList{"outer"};
+}
+
+void TestDatabase::scopedTransactionRollsBackUnlessCommitted()
+{
+    QFETCH(QString, savepoint);
+    QFETCH(bool, inside);
+    QFETCH(bool, commit);
+    QFETCH(QStringList, stored);
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("create table t (a)")));
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (?)");
+    {
+        std::optional<ScopedTransaction> outer;
+        if (inside) {
+            outer.emplace(db);
+            VERIFY_SUCCEEDS(outer->begun());
+            VERIFY_SUCCEEDS(db.sqlExecute(insert, {QStringLiteral("outer")}));
+        }
+        {
+            ScopedTransaction transaction(db, savepoint);
+            VERIFY_SUCCEEDS(transaction.begun());
+            VERIFY_SUCCEEDS(db.sqlExecute(insert, {QStringLiteral("inner")}));
+            if (commit)
+                VERIFY_SUCCEEDS(transaction.commit());
+        }
+        if (outer)
+            VERIFY_SUCCEEDS(outer->commit());
+    }
+    // Read through another connection: nothing is left open.
+    EmbeddedDatabase reader;
+    QVERIFY(openDatabase(reader, FolderItem(scratch.dir.path()).child(QStringLiteral("db")), false));
+    QCOMPARE(rowsOf(reader, QStringLiteral("SELECT a FROM t ORDER BY rowid")), stored);
+}
+
+void TestDatabase::scopedTransactionKeepsTheFailureToReport()
+{
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    EmbeddedDatabase& db = scratch.db;
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("create table t (a UNIQUE)")));
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (?)");
+
+    // Left after a failure: rolled back, and the failure is still the one to report.
+    {
+        ScopedTransaction transaction(db);
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {1}));
+        QVERIFY(!db.sqlExecute(insert, {1}));
+    }
+    QCOMPARE(db.errorCode(), 19);
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM t")), QStringList{"0"});
+    {
+        ScopedTransaction savepoint(db, QStringLiteral("step"));
+        QVERIFY(!db.sqlExecute(QStringLiteral("not sql")));
+        savepoint.rollback();
+        QCOMPARE(db.errorCode(), 1);
+        QVERIFY(!savepoint.commit());
+    }
+    QCOMPARE(db.errorCode(), 1);
+
+    // A commit that fails leaves the work open; leaving the scope rolls it back and keeps the
+    // commit's failure.
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("PRAGMA foreign_keys = ON")));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("create table parent (id INTEGER PRIMARY KEY)")));
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral(
+        "create table child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)")));
+    {
+        ScopedTransaction transaction(db);
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {2}));
+        VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO child VALUES (7)")));
+        const DatabaseResult committed = transaction.commit();
+        QCOMPARE(committed.errorCode(), 19);
+    }
+    QCOMPARE(db.errorCode(), 19);
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM t")), QStringList{"0"});
+
+    // One that cannot begin, inside another, neither commits nor rolls back the one it is in.
+    {
+        ScopedTransaction outer(db);
+        VERIFY_SUCCEEDS(db.sqlExecute(insert, {3}));
+        {
+            ScopedTransaction inner(db);
+            QVERIFY(!inner.begun());
+            QCOMPARE(inner.commit().errorMessage(), inner.begun().errorMessage());
+        }
+        VERIFY_SUCCEEDS(outer.commit());
+    }
+    QCOMPARE(rowsOf(db, QStringLiteral("SELECT a FROM t")), QStringList{"3"});
 }
 
 void TestDatabase::opensFilesOfSQLCipher3Defaults_data()
@@ -518,9 +625,8 @@ void TestDatabase::opensFilesOfSQLCipher3Defaults()
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
              FixtureSenders);
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), FixtureRecipients);
-    db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
-                  {QStringLiteral("new@example.com")});
-    QVERIFY(!db.error());
+    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
+                                  {QStringLiteral("new@example.com")}));
     db.close();
 
     // What was written stays readable by SQLCipher 3 as it comes.
@@ -538,9 +644,10 @@ void TestDatabase::writesTheFormatOfSQLCipher3()
         OtherLibraryDefaults defaults;
         EmbeddedDatabase db;
         QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
-        db.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
-        db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('ann@example.com')"));
-        QVERIFY(!db.error());
+        VERIFY_SUCCEEDS(db.sqlExecute(
+            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+        VERIFY_SUCCEEDS(
+            db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('ann@example.com')")));
     }
     QCOMPARE(rowsByTool(file.absolutePath(), Key, QStringLiteral("SELECT EAddress FROM Email2")),
              QStringList{QStringLiteral("ann@example.com")});
@@ -571,13 +678,13 @@ void TestDatabase::waitsForABriefLock()
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
     EmbeddedDatabase holder;
     QVERIFY(openDatabase(holder, file, true));
-    holder.sqlExecute(QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"));
+    VERIFY_SUCCEEDS(holder.sqlExecute(
+        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
     EmbeddedDatabase reader;
     reader.setBusyTimeout(5000);
     QVERIFY(openDatabase(reader, file, false));
 
-    holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE"));
-    QVERIFY(!holder.error());
+    VERIFY_SUCCEEDS(holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE")));
     // Another program's lock, let go after a moment: the reader waits for it rather than failing.
     std::thread release([&holder] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -588,7 +695,7 @@ void TestDatabase::waitsForABriefLock()
     QVERIFY2(rs, qPrintable(reader.errorMessage()));
 
     // Without the wait the same lock fails the read at once.
-    holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE"));
+    VERIFY_SUCCEEDS(holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE")));
     EmbeddedDatabase impatient;
     QVERIFY(!openDatabase(impatient, file, false));
     QCOMPARE(impatient.errorCode(), 5);

@@ -62,12 +62,15 @@ void WindowP::SaveAddressLists()
 {
     // Both tables in one transaction, which costs one commit rather than two; each rewrite is still
     // kept or undone on its own.
-    EmbeddedDatabase& db = *App().myDB2;
-    db.sqlExecute(QStringLiteral("BEGIN"));
+    ScopedTransaction transaction(*App().myDB2);
+    if (!transaction.begun()) {
+        App().DisplayDatabaseError2(false);
+        return;
+    }
     UpdateEmail1();
     UpdateEmail2();
-    db.commit();
-    if (db.error())
+    // A failed commit keeps both old tables.
+    if (!transaction.commit())
         App().DisplayDatabaseError2(true);
 }
 

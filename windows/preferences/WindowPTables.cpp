@@ -8,18 +8,17 @@
 
 namespace {
 
-bool replaceRows(EmbeddedDatabase& db, const QString& table, const ListBox* list, const QStringList& columns)
+DatabaseResult replaceRows(EmbeddedDatabase& db, const QString& table, const ListBox* list,
+                           const QStringList& columns)
 {
-    db.sqlExecute(QStringLiteral("DELETE FROM ") + table);
-    if (db.error())
-        return false;
+    if (DatabaseResult deleted = db.sqlExecute(QStringLiteral("DELETE FROM ") + table); !deleted)
+        return deleted;
     // Read in place: a table of many rows is written without copying a cell.
     const QList<QStringList>& rows = list->rows();
-    db.insertRecords(table, columns, rows.size(), [&rows](qsizetype row, int column) {
+    return db.insertRecords(table, columns, rows.size(), [&rows](qsizetype row, int column) {
         const QStringList& cells = rows.at(row);
         return column < cells.size() ? Text::trim(QStringView(cells.at(column))) : QStringView();
     });
-    return !db.error();
 }
 
 // Replaces the rows of a table by the rows of a list, cell k going to column k. The delete and the
@@ -29,22 +28,12 @@ bool replaceRows(EmbeddedDatabase& db, const QString& table, const ListBox* list
 void rewriteTable(const QString& table, const ListBox* list, const QStringList& columns)
 {
     EmbeddedDatabase& db = *App().myDB2;
-    const QString savepoint = QStringLiteral("rewrite_") + table;
-    db.sqlExecute(QStringLiteral("SAVEPOINT ") + savepoint);
-    if (db.error()) {
-        App().DisplayDatabaseError2(false);
+    ScopedTransaction savepoint(db, QStringLiteral("rewrite_") + table);
+    if (savepoint.begun() && replaceRows(db, table, list, columns) && savepoint.commit())
         return;
-    }
-    if (replaceRows(db, table, list, columns)) {
-        db.sqlExecute(QStringLiteral("RELEASE ") + savepoint);
-        if (!db.error())
-            return;
-    }
-    // Undoes this table's rewrite alone; a failed release that would have committed leaves the
-    // transaction open, and it ends here too.
+    // This table's rewrite alone is undone, before the user hears of it.
+    savepoint.rollback();
     App().DisplayDatabaseError2(false);
-    db.sqlExecute(QStringLiteral("ROLLBACK TO ") + savepoint);
-    db.sqlExecute(QStringLiteral("RELEASE ") + savepoint);
 }
 
 } // namespace
