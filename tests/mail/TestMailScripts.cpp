@@ -1,10 +1,11 @@
 #include "app/ScriptBridges.h"
+#include "platform/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -238,17 +239,16 @@ void TestMailScripts::launchersStartApplicationsDetached()
     }
     QVERIFY(writeFile(m_env->configHome() + QStringLiteral("/mimeapps.list"), associations.toUtf8()));
 
-    QElapsedTimer clock;
-    clock.start();
-    if (mail)
-        LaunchMail({});
-    else
-        LaunchABook({});
-    // The application stays up for a minute; the script must not wait for it.
-    QVERIFY(clock.elapsed() < 10000);
+    // Run as the bridges run them, but keeping the result, which they drop: a script that waited for
+    // the application, which stays up for longer than the limit, would be stopped at the limit.
+    const ScriptResult result =
+        ScriptService::instance().run(mail ? 170 : 171, {}, ScriptService::defaultTimeLimit);
+    QVERIFY(!result.timedOut);
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
 
     if (expected.isEmpty()) {
-        QTest::qWait(1000);
+        // The script has ended, and its start of an application returns only once that runs.
+        QCOMPARE(Processes::withArgument(app), QList<pid_t>());
         QVERIFY(!QFile::exists(launched));
         return;
     }
@@ -259,8 +259,12 @@ void TestMailScripts::launchersStartApplicationsDetached()
     QVERIFY(!lines.isEmpty());
     const pid_t application = lines.takeFirst().toInt();
     QVERIFY(application > 0);
+    // Its session of its own takes the application's wait along.
+    ::kill(-application, SIGTERM);
     ::kill(application, SIGTERM);
     QCOMPARE(lines, expected);
+    // Gone before the next case looks for one.
+    QTRY_COMPARE_WITH_TIMEOUT(Processes::withArgument(app), QList<pid_t>(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestMailScripts)
