@@ -39,13 +39,20 @@ template <typename Test> QList<pid_t> living(Test test)
 QList<pid_t> Processes::withArgument(const QString& argument)
 {
     const QByteArray wanted = QFile::encodeName(argument);
-    return living([&wanted](pid_t pid, const QList<QByteArray>&) {
-        return read(pid, "cmdline").split('\0').contains(wanted);
-    });
+    return living(
+        [&wanted](pid_t pid, const QList<QByteArray>&) { return commandLine(pid).contains(wanted); });
 }
 
 QList<pid_t> Processes::childrenOf(pid_t parent)
 {
     return living(
         [parent](pid_t, const QList<QByteArray>& fields) { return fields.at(1).toInt() == parent; });
+}
+
+QList<QByteArray> Processes::commandLine(pid_t pid)
+{
+    QByteArray line = read(pid, "cmdline");
+    if (line.endsWith('\0'))
+        line.chop(1);
+    return line.isEmpty() ? QList<QByteArray>() : line.split('\0');
 }

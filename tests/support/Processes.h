@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -13,5 +14,7 @@ namespace Processes {
 QList<pid_t> withArgument(const QString& argument);
 // Processes, zombies aside, whose parent is this one.
 QList<pid_t> childrenOf(pid_t parent);
+// The process's program and arguments; empty once it is gone.
+QList<QByteArray> commandLine(pid_t pid);
 
 } // namespace Processes
