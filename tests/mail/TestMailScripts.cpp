@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -32,6 +33,19 @@ QString systemFullName()
     const passwd* account = ::getpwuid(::getuid());
     const QString name = QString::fromUtf8(account->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
     return name.isEmpty() ? QString::fromUtf8(account->pw_name) : name;
+}
+// Whether the msmtp reader of the import and send scripts finds an account that can send.
+QString pythonReaderCanSend()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-IB"), QStringLiteral("-c"),
+                  QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import msmtpconfig as m; "
+                                 "print(str(any(map(m.can_send, m.accounts().values()))).lower())"),
+                  QStringLiteral(PACKAGE_DIR "/Resources/Scripts/common")});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return QStringLiteral("error: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 } // namespace
 
@@ -113,6 +127,16 @@ void TestMailScripts::mailRunning_data()
                                                    << "no-host.conf" << true << "false";
     QTest::newRow("msmtp not installed") << "alias.conf"
                                          << "" << false << "false";
+    QTest::newRow("second defaults section") << "defaults-reopened.conf"
+                                             << "" << true << "false";
+    QTest::newRow("account defined again") << "redefined.conf"
+                                           << "" << true << "false";
+    QTest::newRow("settings of two parents") << "parents.conf"
+                                             << "" << true << "true";
+    QTest::newRow("empty values") << "empty-values.conf"
+                                  << "" << true << "false";
+    QTest::newRow("CRLF line ends and tabs") << "crlf-tabs.conf"
+                                             << "" << true << "true";
 }
 
 void TestMailScripts::mailRunning()
@@ -130,6 +154,10 @@ void TestMailScripts::mailRunning()
         path.set("PATH", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
 
     QCOMPARE(MailRunning({}), expected);
+    // The import and the send read the same files in Python: the same accounts must be able to send
+    // there (whether msmtp is installed is the Mail item's question alone).
+    if (msmtpOnPath)
+        QCOMPARE(pythonReaderCanSend(), expected);
 }
 
 void TestMailScripts::mailImport_data()
