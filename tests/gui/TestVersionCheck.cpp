@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/HttpClient.h"
 #include "tests/support/ProgramRun.h"
@@ -85,8 +86,11 @@ void TestVersionCheck::startsOnlyWhenTheSettingIsOn()
     run = std::make_unique<ProgramRun>();
     run->writeSettings({"100", "200", "0", "", "", "", "", "", ""});
     run->start();
-    QTest::qWait(200);
-    QVERIFY(run->dialogs.messages().isEmpty());
+    // A request of the test's own, to the same address, fails the same way and so reports after a
+    // check from the start-up would have: its message must be the only one.
+    Window1().UpdateCheck->get(QString::fromUtf8(BuildSettings::UpdateCheckURL));
+    QTRY_VERIFY(!run->dialogs.messages().isEmpty());
+    QCOMPARE(run->dialogs.messages(), QStringList({Failed}));
 }
 
 QTEST_MAIN(TestVersionCheck)

@@ -1,11 +1,13 @@
 #include "app/ScriptBridges.h"
+#include "platform/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -31,6 +33,19 @@ QString systemFullName()
     const passwd* account = ::getpwuid(::getuid());
     const QString name = QString::fromUtf8(account->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
     return name.isEmpty() ? QString::fromUtf8(account->pw_name) : name;
+}
+// Whether the msmtp reader of the import and send scripts finds an account that can send.
+QString pythonReaderCanSend()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-IB"), QStringLiteral("-c"),
+                  QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import msmtpconfig as m; "
+                                 "print(str(any(map(m.can_send, m.accounts().values()))).lower())"),
+                  QStringLiteral(PACKAGE_DIR "/Resources/Scripts/common")});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return QStringLiteral("error: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 } // namespace
 
@@ -112,6 +127,16 @@ void TestMailScripts::mailRunning_data()
                                                    << "no-host.conf" << true << "false";
     QTest::newRow("msmtp not installed") << "alias.conf"
                                          << "" << false << "false";
+    QTest::newRow("second defaults section") << "defaults-reopened.conf"
+                                             << "" << true << "false";
+    QTest::newRow("account defined again") << "redefined.conf"
+                                           << "" << true << "false";
+    QTest::newRow("settings of two parents") << "parents.conf"
+                                             << "" << true << "true";
+    QTest::newRow("empty values") << "empty-values.conf"
+                                  << "" << true << "false";
+    QTest::newRow("CRLF line ends and tabs") << "crlf-tabs.conf"
+                                             << "" << true << "true";
 }
 
 void TestMailScripts::mailRunning()
@@ -129,6 +154,10 @@ void TestMailScripts::mailRunning()
         path.set("PATH", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
 
     QCOMPARE(MailRunning({}), expected);
+    // The import and the send read the same files in Python: the same accounts must be able to send
+    // there (whether msmtp is installed is the Mail item's question alone).
+    if (msmtpOnPath)
+        QCOMPARE(pythonReaderCanSend(), expected);
 }
 
 void TestMailScripts::mailImport_data()
@@ -238,17 +267,16 @@ void TestMailScripts::launchersStartApplicationsDetached()
     }
     QVERIFY(writeFile(m_env->configHome() + QStringLiteral("/mimeapps.list"), associations.toUtf8()));
 
-    QElapsedTimer clock;
-    clock.start();
-    if (mail)
-        LaunchMail({});
-    else
-        LaunchABook({});
-    // The application stays up for a minute; the script must not wait for it.
-    QVERIFY(clock.elapsed() < 10000);
+    // Run as the bridges run them, but keeping the result, which they drop: a script that waited for
+    // the application, which stays up for longer than the limit, would be stopped at the limit.
+    const ScriptResult result =
+        ScriptService::instance().run(mail ? 170 : 171, {}, ScriptService::defaultTimeLimit);
+    QVERIFY(!result.timedOut);
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
 
     if (expected.isEmpty()) {
-        QTest::qWait(1000);
+        // The script has ended, and its start of an application returns only once that runs.
+        QCOMPARE(Processes::withArgument(app), QList<pid_t>());
         QVERIFY(!QFile::exists(launched));
         return;
     }
@@ -259,8 +287,12 @@ void TestMailScripts::launchersStartApplicationsDetached()
     QVERIFY(!lines.isEmpty());
     const pid_t application = lines.takeFirst().toInt();
     QVERIFY(application > 0);
+    // Its session of its own takes the application's wait along.
+    ::kill(-application, SIGTERM);
     ::kill(application, SIGTERM);
     QCOMPARE(lines, expected);
+    // Gone before the next case looks for one.
+    QTRY_COMPARE_WITH_TIMEOUT(Processes::withArgument(app), QList<pid_t>(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestMailScripts)

@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace {
 constexpr int startMilliseconds = 15000;
@@ -36,30 +35,25 @@ quint16 SmtpTestServer::freePort()
 
 bool SmtpTestServer::start(const QStringList& handlerArguments)
 {
-    m_port = freePort();
-    if (m_port == 0)
-        return false;
+    m_port = 0;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(TEST_DATA_DIR "/mail"));
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-    m_process.setArguments(QStringList{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                                       QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                                       QStringLiteral("-c")} +
+    m_process.setArguments(QStringList{QStringLiteral(TEST_DATA_DIR "/mail/smtp_server.py")} +
                            handlerArguments);
     m_process.start();
     if (!m_process.waitForStarted())
         return false;
 
+    // The server names its port once it listens; a server that fails ends instead.
     const QDeadlineTimer deadline(startMilliseconds);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, m_port);
-        if (probe.waitForConnected(200))
-            return true;
-        QThread::msleep(50);
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return false;
     }
-    return false;
+    m_port = m_process.readLine().trimmed().toUShort();
+    return m_port != 0;
 }
 
 void SmtpTestServer::stop()

@@ -10,8 +10,12 @@
 #include <QTest>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -43,6 +47,54 @@ private:
         VERIFY_SUCCEEDS(
             db.sqlExecute(QStringLiteral("PRAGMA cipher_default_use_hmac = %1").arg(hmac ? "ON" : "OFF")));
     }
+};
+
+// While it lives, connections opened meanwhile run on a copy of the default VFS that notes each of
+// its sleeps, which SQLite takes only between the tries of a busy wait.
+class SleepWatch {
+public:
+    SleepWatch()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        s_sleeps = 0;
+        m_vfs = *s_base;
+        m_vfs.pNext = nullptr;
+        m_vfs.zName = "sleep-watch";
+        m_vfs.xSleep = &sleep;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~SleepWatch() { sqlite3_vfs_unregister(&m_vfs); }
+    SleepWatch(const SleepWatch&) = delete;
+    SleepWatch& operator=(const SleepWatch&) = delete;
+
+    int count()
+    {
+        const std::lock_guard lock(s_mutex);
+        return s_sleeps;
+    }
+    // Whether a connection slept within the bound.
+    bool waitForFirst(std::chrono::seconds bound)
+    {
+        std::unique_lock lock(s_mutex);
+        return s_slept.wait_for(lock, bound, [] { return s_sleeps > 0; });
+    }
+
+private:
+    static int sleep(sqlite3_vfs*, int microseconds)
+    {
+        {
+            const std::lock_guard lock(s_mutex);
+            ++s_sleeps;
+        }
+        s_slept.notify_all();
+        return s_base->xSleep(s_base, microseconds);
+    }
+
+    sqlite3_vfs m_vfs;
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_slept;
+    static inline int s_sleeps = 0;
 };
 
 // The rows as the sqlcipher tool reads them with nothing but the key, that is with its defaults.
@@ -680,26 +732,32 @@ void TestDatabase::waitsForABriefLock()
     QVERIFY(openDatabase(holder, file, true));
     VERIFY_SUCCEEDS(holder.sqlExecute(
         QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+    SleepWatch sleeps;
     EmbeddedDatabase reader;
-    reader.setBusyTimeout(5000);
+    reader.setBusyTimeout(60000);
     QVERIFY(openDatabase(reader, file, false));
 
     VERIFY_SUCCEEDS(holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE")));
-    // Another program's lock, let go after a moment: the reader waits for it rather than failing.
-    std::thread release([&holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Another program's lock, let go once the reader has met it and waits: the reader goes on
+    // rather than failing.
+    bool readerWaited = false;
+    std::thread release([&] {
+        readerWaited = sleeps.waitForFirst(std::chrono::seconds(60));
         holder.rollback();
     });
     const auto rs = reader.sqlSelect(QStringLiteral("SELECT EAddress FROM Email2"));
     release.join();
+    QVERIFY(readerWaited);
     QVERIFY2(rs, qPrintable(reader.errorMessage()));
 
-    // Without the wait the same lock fails the read at once.
+    // Without the wait the same lock fails the read at once, without a moment's sleep.
     VERIFY_SUCCEEDS(holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE")));
+    const int slept = sleeps.count();
     EmbeddedDatabase impatient;
     QVERIFY(!openDatabase(impatient, file, false));
     QCOMPARE(impatient.errorCode(), 5);
     QCOMPARE(impatient.errorMessage(), QStringLiteral("database is locked"));
+    QCOMPARE(sleeps.count(), slept);
     holder.rollback();
 }
 

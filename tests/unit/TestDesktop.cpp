@@ -3,13 +3,14 @@
 #include "tests/support/FakeDesktop.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Stands in for a file manager on the private bus.
-class FakeFileManager : public QObject {
+// Stands in for a file manager on the private bus; fails the items of a folder named "refused".
+class FakeFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 public:
@@ -19,6 +20,10 @@ public:
 public slots:
     void ShowItems(const QStringList& uris, const QString& startupId)
     {
+        if (uris.join(QString()).contains(QLatin1String("/refused/"))) {
+            sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show the items"));
+            return;
+        }
         shownUris << uris;
         startupIds << startupId;
     }
@@ -152,9 +157,12 @@ void TestDesktop::revealAsksFileManager()
     QVERIFY(!fileManager.shownUris.first().contains(QLatin1Char(' ')));
     QCOMPARE(QUrl::fromEncoded(fileManager.shownUris.first().toUtf8()).toLocalFile(), item.absolutePath());
     QCOMPARE(fileManager.startupIds, QStringList{QString()});
-    // The reply must not set off the fallback as well.
-    QTest::qWait(200);
-    QVERIFY(m_opened.isEmpty());
+    // The reply must not set off the fallback as well. A second item that the file manager refuses
+    // is answered after the first, so once its fallback has run the first reply has been handled.
+    const FolderItem refused = FolderItem(m_dir.path()).child(QStringLiteral("refused/doc.txt"));
+    desktop.reveal(refused);
+    QTRY_VERIFY(!m_opened.isEmpty());
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(refused.parent()->absolutePath())});
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

@@ -1,8 +1,12 @@
+#include "tests/support/Processes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 // The relaunch helper of the package, run in a package of its own whose program only notes how it
 // was started: whether the copy that asked for the restart was still running at that moment.
@@ -62,8 +66,15 @@ void TestRelaunch::waitsForTheOldProcessThenStartsTheProgram()
     QVERIFY(old.waitForStarted());
     QProcess helper;
     startHelper(helper, {QString::number(old.processId())}, old.processId());
-    // The program cannot have started while the old copy runs; the note it leaves says that the
-    // old copy was gone when it did.
+    // The old copy goes only once the helper has seen it running and waits between its looks (or
+    // has, wrongly, ended). The program cannot have started meanwhile; the note it leaves says that
+    // the old copy was gone when it did.
+    const auto waiting = [&helper] {
+        const QList<pid_t> children = Processes::childrenOf(static_cast<pid_t>(helper.processId()));
+        return std::any_of(children.cbegin(), children.cend(),
+                           [](pid_t child) { return Processes::commandLine(child).value(0) == "sleep"; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning || waiting(), 30000);
     QCOMPARE(note(), QString());
     old.kill();
     QVERIFY(old.waitForFinished());

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/sockios.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,6 +34,17 @@ int modeOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode);
+}
+
+// What the socket sent that its peer has not read yet, which the kernel counts for a local socket;
+// nothing once the peer has read and closed the connection.
+int unreadBytes(const QLocalSocket& socket)
+{
+    const auto descriptor = static_cast<int>(socket.socketDescriptor());
+    int bytes = 0;
+    if (descriptor < 0)
+        return socket.state() == QLocalSocket::UnconnectedState ? 0 : -1;
+    return ::ioctl(descriptor, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
 }
 
 // What a crashed copy leaves behind: a socket file that nobody listens on.
@@ -215,7 +228,8 @@ void TestSingleInstance::onlyTheOneRequestIsServed()
     for (const QByteArray& part : parts) {
         client.write(part);
         client.flush();
-        QTest::qWait(0);
+        // Each piece reaches the copy on its own: the next goes once the copy has read this one.
+        QTRY_COMPARE_WITH_TIMEOUT(unreadBytes(client), 0, 10000);
     }
     QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 10000);
     QCOMPARE(requests.size(), served ? 1 : 0);
