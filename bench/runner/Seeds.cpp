@@ -2,7 +2,7 @@
 
 #include "../common/ProgramFiles.h"
 #include "BuildSettings.h"
-#include "platform/EmbeddedDatabase.h"
+#include "platform/core/EmbeddedDatabase.h"
 
 QString Seeds::database(int recipients)
 {
