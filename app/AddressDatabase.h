@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/EmbeddedDatabase.h"
-#include "platform/FolderItem.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/FolderItem.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "BuildSettings.h"
 #include "app/AddressDatabase.h"
 #include "app/NamedPictures.h"
-#include "platform/Dialogs.h"
-#include "platform/SingleInstance.h"
-#include "platform/Sound.h"
-#include "platform/Text.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Sound.h"
 
 App::App() = default;
 App::~App() = default;

@@ -1,16 +1,29 @@
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/FolderItem.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/FolderItem.h"
+#include "platform/widgets/Application.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class SingleInstance;
 class Sound;
+class Window;
+
+// What App needs of the windows. App knows no window: the start-up routine, which knows both,
+// fills this in before the Open event.
+struct AppWindows {
+    // Puts the settings just read into the windows, and places them.
+    std::function<void()> takeSettings;
+    // The windows a later start brings to the front when none of the program's is frontmost, the
+    // first that shows.
+    std::function<std::vector<Window*>()> frontCandidates;
+};
 
 // The product name: the application's title, and the name of its support folder.
 inline const QString ProductName = QStringLiteral("Vellodrin");
@@ -52,6 +65,8 @@ public:
 
     QString longVersion() const override;
 
+    void setWindows(AppWindows windows) { m_windows = std::move(windows); }
+
 protected:
     void onOpen() override { Event_Open(); }
     void onClose() override { Event_Close(); }
@@ -67,6 +82,7 @@ private:
     void ComeToFront();
 
     std::unique_ptr<SingleInstance> m_singleInstance;
+    AppWindows m_windows;
 };
 
 // The registered application object.

@@ -1,6 +1,6 @@
 #include "app/FileTypes.h"
 
-#include "platform/FileType.h"
+#include "platform/core/FileType.h"
 
 #include <memory>
 
@@ -14,13 +14,14 @@ std::unique_ptr<FileType> pApplicationText;
 std::unique_ptr<FileType> pApplicationRtfd;
 
 void initialize(std::unique_ptr<FileType>& property, const char* name, const char* extensions,
-                const char* macType, const char* macCreator)
+                const char* macType, const char* macCreator, bool storedAsFolder = false)
 {
     property = std::make_unique<FileType>();
     property->setName(QString::fromLatin1(name));
     property->setExtensions(QString::fromLatin1(extensions));
     property->setMacType(QString::fromLatin1(macType));
     property->setMacCreator(QString::fromLatin1(macCreator));
+    property->setStoredAsFolder(storedAsFolder);
     property->toString();
 }
 
@@ -32,7 +33,8 @@ void Initialize()
     initialize(pSpecialFolder, "special/folder", "", "fold", "MACS");
     initialize(pApplicationRtf, "application/rtf", ".rtf", "TEXT", "MSWD");
     initialize(pApplicationText, "application/text", ".txt", "TEXT", "text");
-    initialize(pApplicationRtfd, "application/rtfd", ".rtfd", "TEXT", "");
+    // An ".rtfd" document is a folder: the text beside the pictures it holds.
+    initialize(pApplicationRtfd, "application/rtfd", ".rtfd", "TEXT", "", true);
 }
 
 FileType* ApplicationRtf()

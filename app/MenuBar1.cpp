@@ -1,6 +1,6 @@
 #include "app/MenuBar1.h"
 
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MenuItem.h"
+#include "platform/widgets/MenuItem.h"
 
 // The program's one menu bar: File, Edit, Style and Help. Windows find its items by Name.
 class MenuBar1 : public MenuBar {

@@ -1,6 +1,6 @@
 #include "app/NamedPictures.h"
 
-#include "platform/Application.h"
+#include "platform/core/ApplicationPackage.h"
 
 #include <QHash>
 #include <QString>
@@ -18,7 +18,7 @@ std::shared_ptr<Picture> keptPicture(const QString& fileName, PictureLoader mask
     const auto kept = g_keptPictures.constFind(fileName);
     if (kept != g_keptPictures.constEnd())
         return kept.value();
-    const auto resources = Application::resourcesFolder();
+    const auto resources = ApplicationPackage::resourcesFolder();
     if (!resources)
         return nullptr;
     auto picture = Picture::open(resources->child(fileName));
@@ -131,7 +131,7 @@ std::shared_ptr<Sound> Done()
 {
     if (!g_chimeLookedFor) {
         g_chimeLookedFor = true;
-        if (const auto resources = Application::resourcesFolder())
+        if (const auto resources = ApplicationPackage::resourcesFolder())
             g_chime = Sound::open(resources->child(QStringLiteral("Done.wav")));
     }
     return g_chime;

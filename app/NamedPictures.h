@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Picture.h"
-#include "platform/Sound.h"
+#include "platform/widgets/Picture.h"
+#include "platform/widgets/Sound.h"
 
 #include <memory>
 

@@ -1,10 +1,8 @@
 #include "app/App.h"
 
-#include "platform/Dialogs.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/SingleInstance.h"
-#include "windows/main/Window1.h"
-#include "windows/preferences/WindowP.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Window.h"
 
 #include <QMainWindow>
 
@@ -34,11 +32,9 @@ void App::ComeToFront()
 {
     if (isQuitting())
         return;
-    // The window the user last worked in; while the preferences window is open it stands in for the
-    // hidden main window.
+    // The window the user last worked in, else the first candidate that shows.
     Window* window = Window::frontmost();
-    for (Window* candidate : {static_cast<Window*>(ImplicitInstance<class Window1>::existing()),
-                              static_cast<Window*>(ImplicitInstance<class WindowP>::existing())}) {
+    for (Window* candidate : m_windows.frontCandidates()) {
         if (!window && candidate && candidate->isVisible())
             window = candidate;
     }

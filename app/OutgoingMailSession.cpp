@@ -1,6 +1,6 @@
 #include "app/OutgoingMailSession.h"
 
-#include "platform/PrivateRuntimeFolder.h"
+#include "platform/core/PrivateRuntimeFolder.h"
 
 #include <QTemporaryDir>
 #include <QtDebug>

@@ -2,9 +2,9 @@
 
 #include "app/MsmtpFiles.h"
 #include "app/OutgoingMailSession.h"
-#include "platform/EventLoopWait.h"
-#include "platform/FileStamps.h"
-#include "platform/ScriptService.h"
+#include "platform/core/EventLoopWait.h"
+#include "platform/core/FileStamps.h"
+#include "platform/core/ScriptService.h"
 
 #include <QtDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Toolbar.h"
+#include "platform/widgets/Toolbar.h"
 
 // The main window's toolbar: Preferences, a flexible space, Mail and Address Book.
 class Toolbar1 : public Toolbar {

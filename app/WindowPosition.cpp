@@ -1,8 +1,8 @@
 #include "app/WindowPosition.h"
 
-#include "platform/Screen.h"
-#include "platform/Text.h"
-#include "platform/Window.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Screen.h"
+#include "platform/widgets/Window.h"
 
 #include <QMainWindow>
 

@@ -3,7 +3,7 @@
 #include "../common/ProgramFiles.h"
 #include "BuildSettings.h"
 #include "app/AddressDatabase.h"
-#include "platform/EmbeddedDatabase.h"
+#include "platform/core/EmbeddedDatabase.h"
 
 QString Seeds::database(int recipients)
 {

@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/ScriptService.h"
+#include "platform/core/ScriptService.h"
+#include "platform/widgets/ImplicitInstance.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"

@@ -1,6 +1,6 @@
 #include "BuildSettings.h"
 #include "app/App.h"
-#include "platform/HttpClient.h"
+#include "platform/core/HttpClient.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 

@@ -1,5 +1,5 @@
 #include "app/MenuBar1.h"
-#include "platform/MenuItem.h"
+#include "platform/widgets/MenuItem.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/WindowStateLog.h"

@@ -1,4 +1,4 @@
-#include "platform/TextField.h"
+#include "platform/widgets/TextField.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/WindowStateLog.h"

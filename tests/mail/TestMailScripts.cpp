@@ -1,5 +1,5 @@
 #include "app/ScriptBridges.h"
-#include "platform/ScriptService.h"
+#include "platform/core/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/Processes.h"

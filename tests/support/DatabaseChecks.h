@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EmbeddedDatabase.h"
+#include "platform/core/EmbeddedDatabase.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "tests/support/FakeDesktop.h"
 
-#include "platform/Desktop.h"
+#include "platform/widgets/Desktop.h"
 
 FakeDesktop::FakeDesktop() : m_previous(Desktop::setHandlerForTesting(this)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopHandler.h"
+#include "platform/widgets/DesktopHandler.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "tests/support/FakeDialogs.h"
 
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 FakeDialogs::FakeDialogs() : m_previous(Dialogs::setProvider(this)) {}
 

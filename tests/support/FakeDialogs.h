@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogProvider.h"
+#include "platform/widgets/DialogProvider.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScriptService.h"
+#include "platform/core/ScriptService.h"
 
 #include <QMap>
 #include <QStringList>

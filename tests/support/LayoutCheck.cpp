@@ -1,9 +1,9 @@
 #include "tests/support/LayoutCheck.h"
 
-#include "platform/ListBox.h"
-#include "platform/TabPanel.h"
-#include "platform/TextArea.h"
-#include "platform/Window.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/TabPanel.h"
+#include "platform/widgets/TextArea.h"
+#include "platform/widgets/Window.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

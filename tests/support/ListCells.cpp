@@ -1,6 +1,6 @@
 #include "tests/support/ListCells.h"
 
-#include "platform/ListBox.h"
+#include "platform/widgets/ListBox.h"
 
 QList<QStringList> listRows(const ListBox* list, int columns)
 {

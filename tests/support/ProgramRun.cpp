@@ -3,10 +3,10 @@
 #include "app/AddressDatabase.h"
 #include "app/Module1.h"
 #include "app/NamedPictures.h"
-#include "app/Startup.h"
-#include "platform/Application.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/Screen.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Screen.h"
+#include "startup/Startup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/support/ProgramWindows.h"
 
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/dialogs/AboutWindow.h"
 #include "windows/dialogs/Window1a.h"

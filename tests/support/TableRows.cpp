@@ -1,9 +1,9 @@
 #include "tests/support/TableRows.h"
 
 #include "app/App.h"
-#include "platform/DatabaseField.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/RecordSet.h"
+#include "platform/core/DatabaseField.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/RecordSet.h"
 
 QStringList tableRows(const QString& sql)
 {

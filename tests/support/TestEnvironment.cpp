@@ -1,6 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "platform/Application.h"
+#include "platform/core/ApplicationPackage.h"
 
 #include <QDir>
 
@@ -11,7 +11,7 @@ TestEnvironment::TestEnvironment()
     QDir().mkpath(configHome());
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-    Application::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
+    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
 }
 
 TestEnvironment::~TestEnvironment()

@@ -1,6 +1,6 @@
 #include "tests/support/TestFiles.h"
 
-#include "platform/FolderItem.h"
+#include "platform/core/FolderItem.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "platform/CheckBox.h"
-#include "platform/Graphics.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
-#include "platform/PushButton.h"
+#include "platform/widgets/CheckBox.h"
+#include "platform/widgets/Graphics.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/PushButton.h"
 #include "tests/support/Drops.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "platform/DatabaseRecord.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/RecordSet.h"
+#include "platform/core/DatabaseRecord.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/RecordSet.h"
 #include "tests/support/DatabaseChecks.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/Desktop.h"
-#include "platform/SystemDesktop.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/SystemDesktop.h"
 #include "tests/support/FakeDesktop.h"
 
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "platform/Dialogs.h"
-#include "platform/DocumentFileDialog.h"
-#include "platform/FileType.h"
+#include "platform/core/FileType.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/DocumentFileDialog.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QFile>
@@ -13,8 +13,9 @@
 #include <sys/stat.h>
 
 namespace {
-const QString DocumentTypes = QStringLiteral("application/rtf;application/text;application/rtfd");
-}
+// The platform knows no document type: the folder type here is any the program might register.
+const QString DocumentTypes = QStringLiteral("application/rtf;application/text;application/bundle");
+} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -28,17 +29,18 @@ private slots:
     void enteringFolderDocumentChoosesIt();
 
 private:
-    void registerType(const QString& name, const QString& extensions);
+    void registerType(const QString& name, const QString& extensions, bool storedAsFolder = false);
 
     std::vector<std::unique_ptr<FileType>> m_types;
     QTemporaryDir m_dir;
 };
 
-void TestDialogs::registerType(const QString& name, const QString& extensions)
+void TestDialogs::registerType(const QString& name, const QString& extensions, bool storedAsFolder)
 {
     auto type = std::make_unique<FileType>();
     type->setName(name);
     type->setExtensions(extensions);
+    type->setStoredAsFolder(storedAsFolder);
     type->toString();
     m_types.push_back(std::move(type));
 }
@@ -47,12 +49,12 @@ void TestDialogs::initTestCase()
 {
     registerType(QStringLiteral("application/rtf"), QStringLiteral(".rtf"));
     registerType(QStringLiteral("application/text"), QStringLiteral(".txt"));
-    registerType(QStringLiteral("application/rtfd"), QStringLiteral(".rtfd"));
+    registerType(QStringLiteral("application/bundle"), QStringLiteral(".bundle"), true);
 
     const FolderItem root(m_dir.path());
-    for (const char* file : {"letter.rtf", "notes.TXT", "paper.pdf"})
+    for (const char* file : {"letter.rtf", "notes.TXT", "paper.pdf", "loose.bundle"})
         QVERIFY(root.child(QString::fromLatin1(file)).createTextFile());
-    for (const char* folder : {"report.rtfd", "plain"})
+    for (const char* folder : {"report.bundle", "plain"})
         QVERIFY(root.child(QString::fromLatin1(folder)).createAsFolder());
     QVERIFY(::mkfifo(QFile::encodeName(root.child(QStringLiteral("pipe.txt")).absolutePath()).constData(),
                      0600) == 0);
@@ -95,9 +97,9 @@ void TestDialogs::filterListsRegisteredExtensions_data()
 {
     QTest::addColumn<QString>("typeNames");
     QTest::addColumn<QStringList>("filters");
-    QTest::newRow("three types") << DocumentTypes << QStringList{QStringLiteral("*.rtf *.txt *.rtfd")};
+    QTest::newRow("three types") << DocumentTypes << QStringList{QStringLiteral("*.rtf *.txt *.bundle")};
     QTest::newRow("unregistered name ignored")
-        << QStringLiteral("application/pdf;application/rtfd") << QStringList{QStringLiteral("*.rtfd")};
+        << QStringLiteral("application/pdf;application/bundle") << QStringList{QStringLiteral("*.bundle")};
     QTest::newRow("nothing registered: all files")
         << QStringLiteral("application/pdf") << QFileDialog(nullptr).nameFilters();
 }
@@ -117,7 +119,8 @@ void TestDialogs::acceptChoosesOnlyDocuments_data()
     QTest::addColumn<bool>("chosen");
     QTest::newRow("rtf file") << QStringLiteral("letter.rtf") << true;
     QTest::newRow("txt file, upper-case extension") << QStringLiteral("notes.TXT") << true;
-    QTest::newRow("rtfd folder") << QStringLiteral("report.rtfd") << true;
+    QTest::newRow("folder of a folder type") << QStringLiteral("report.bundle") << true;
+    QTest::newRow("file named like the folder type") << QStringLiteral("loose.bundle") << false;
     QTest::newRow("typed name of another type") << QStringLiteral("paper.pdf") << false;
     QTest::newRow("plain folder is entered") << QStringLiteral("plain") << false;
     // Typed names: neither would ever give an end of file to the script that reads the document.
@@ -142,8 +145,8 @@ void TestDialogs::enteringFolderDocumentChoosesIt()
     DocumentFileDialog dialog(root, QStringLiteral("Title"), DocumentTypes);
     emit dialog.directoryEntered(root.child(QStringLiteral("plain")).absolutePath());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    emit dialog.directoryEntered(root.child(QStringLiteral("report.rtfd")).absolutePath());
-    QCOMPARE(dialog.chosenDocument(), root.child(QStringLiteral("report.rtfd")));
+    emit dialog.directoryEntered(root.child(QStringLiteral("report.bundle")).absolutePath());
+    QCOMPARE(dialog.chosenDocument(), root.child(QStringLiteral("report.bundle")));
 }
 
 QTEST_MAIN(TestDialogs)

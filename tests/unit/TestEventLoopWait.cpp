@@ -1,4 +1,4 @@
-#include "platform/EventLoopWait.h"
+#include "platform/core/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QPointer>

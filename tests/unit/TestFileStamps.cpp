@@ -1,5 +1,5 @@
-#include "platform/FileStamps.h"
-#include "platform/FolderItem.h"
+#include "platform/core/FileStamps.h"
+#include "platform/core/FolderItem.h"
 #include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>

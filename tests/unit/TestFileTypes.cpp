@@ -1,5 +1,5 @@
 #include "app/FileTypes.h"
-#include "platform/FileType.h"
+#include "platform/core/FileType.h"
 
 #include <QDir>
 #include <QFile>

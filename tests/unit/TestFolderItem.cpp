@@ -1,4 +1,4 @@
-#include "platform/FolderItem.h"
+#include "platform/core/FolderItem.h"
 #include "tests/support/EnvironmentOverride.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/HttpClient.h"
+#include "platform/core/HttpClient.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>

@@ -1,5 +1,5 @@
 #include "app/MenuBar1.h"
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

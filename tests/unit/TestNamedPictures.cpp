@@ -1,6 +1,6 @@
 #include "app/NamedPictures.h"
 
-#include "platform/Application.h"
+#include "platform/core/ApplicationPackage.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -71,14 +71,14 @@ void TestNamedPictures::init()
     m_package = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_package->path()).mkpath(QStringLiteral("bin")));
     QVERIFY(QDir(m_package->path()).mkpath(QStringLiteral("Resources")));
-    Application::setExecutableFileForTesting(m_package->path() + QStringLiteral("/bin/vellodrin"));
+    ApplicationPackage::setExecutableFileForTesting(m_package->path() + QStringLiteral("/bin/vellodrin"));
     forgetNamedPicturesForTesting();
 }
 
 void TestNamedPictures::cleanup()
 {
     forgetNamedPicturesForTesting();
-    Application::setExecutableFileForTesting(QString());
+    ApplicationPackage::setExecutableFileForTesting(QString());
     m_package.reset();
 }
 
@@ -162,7 +162,8 @@ void TestNamedPictures::noResourcesFolderGivesNothing()
 {
     copyShipped(QStringLiteral("Okay.png"));
     copyShipped(QStringLiteral("Done.wav"));
-    Application::setExecutableFileForTesting(m_package->path() + QStringLiteral("/bin/elsewhere/vellodrin"));
+    ApplicationPackage::setExecutableFileForTesting(m_package->path() +
+                                                    QStringLiteral("/bin/elsewhere/vellodrin"));
     QVERIFY(!Okay());
     QVERIFY(!Done());
 }

@@ -1,6 +1,6 @@
 #include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
-#include "platform/FolderItem.h"
+#include "platform/core/FolderItem.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"
 #include "tests/support/TestFiles.h"

@@ -1,5 +1,5 @@
-#include "platform/Application.h"
-#include "platform/ScriptService.h"
+#include "platform/core/ApplicationPackage.h"
+#include "platform/core/ScriptService.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,12 +52,12 @@ void TestScriptService::initTestCase()
     QVERIFY(notExecutable.open(QIODevice::WriteOnly));
     notExecutable.write("#!/bin/sh\necho ran\n");
     notExecutable.close();
-    Application::setExecutableFileForTesting(executable());
+    ApplicationPackage::setExecutableFileForTesting(executable());
 }
 
 void TestScriptService::cleanupTestCase()
 {
-    Application::setExecutableFileForTesting(QString());
+    ApplicationPackage::setExecutableFileForTesting(QString());
 }
 
 void TestScriptService::passesArgumentsIntact_data()
@@ -142,9 +142,9 @@ void TestScriptService::failsWithoutRunnableScript()
 {
     QFETCH(QString, executable);
     QFETCH(int, id);
-    Application::setExecutableFileForTesting(executable);
+    ApplicationPackage::setExecutableFileForTesting(executable);
     const ScriptResult result = ScriptService::instance().run(id, {QStringLiteral("x")}, 10s);
-    Application::setExecutableFileForTesting(this->executable());
+    ApplicationPackage::setExecutableFileForTesting(this->executable());
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
     QVERIFY(!result.timedOut);

@@ -1,6 +1,6 @@
-#include "platform/FolderItem.h"
-#include "platform/TextInputStream.h"
-#include "platform/TextOutputStream.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/TextInputStream.h"
+#include "platform/core/TextOutputStream.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 

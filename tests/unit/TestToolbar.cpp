@@ -1,6 +1,6 @@
 #include "app/NamedPictures.h"
 #include "app/Toolbar1.h"
-#include "platform/Application.h"
+#include "platform/core/ApplicationPackage.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTest>
@@ -48,7 +48,7 @@ void TestToolbar::itemsInOrderWithNamesAndIcons()
 
 void TestToolbar::builtWithoutIconsWhenPicturesAreMissing()
 {
-    Application::setExecutableFileForTesting(QStringLiteral("/nonexistent/bin/vellodrin"));
+    ApplicationPackage::setExecutableFileForTesting(QStringLiteral("/nonexistent/bin/vellodrin"));
     forgetNamedPicturesForTesting();
     Toolbar1 toolbar;
     QCOMPARE(toolbar.count(), 4);

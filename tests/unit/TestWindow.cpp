@@ -1,9 +1,9 @@
-#include "platform/ImplicitInstance.h"
-#include "platform/MenuDispatcher.h"
-#include "platform/MenuItem.h"
-#include "platform/PushButton.h"
-#include "platform/TextField.h"
-#include "platform/Toolbar.h"
+#include "platform/widgets/ImplicitInstance.h"
+#include "platform/widgets/MenuDispatcher.h"
+#include "platform/widgets/MenuItem.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/Toolbar.h"
 #include "tests/support/WindowStateLog.h"
 
 #include <QMainWindow>

@@ -4,15 +4,12 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/NamedPictures.h"
-#include "app/Toolbar1.h"
-#include "platform/Canvas.h"
-#include "platform/Desktop.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/Label.h"
-#include "platform/PushButton.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "windows/main/Window1.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/ImplicitInstance.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/PushButton.h"
 
 #include <QGroupBox>
 #include <QUrl>
@@ -74,21 +71,20 @@ void AboutWindow::Event_Open()
     StaticText0->setText(title() + Text::endOfLine() + Text::endOfLine() + QStringLiteral("Version ") +
                          App().longVersion());
     StaticText1->setText(App().AppTitle + QStringLiteral(" is developed in association with"));
-    class Window1& main = Window1();
-    setTop(main.Toolbar1->visible() ? main.top() - main.toolbarHeight() : main.top());
-    setLeft(Text::toInt32(double(main.width() - width()) / 2.0 + double(main.left())));
-    main.WindowFieldA->setText(QStringLiteral("1"));
+    const Window& owner = Owner.window();
+    setTop(Owner.toolbarShown() ? owner.top() - owner.toolbarHeight() : owner.top());
+    setLeft(Text::toInt32(double(owner.width() - width()) / 2.0 + double(owner.left())));
+    Owner.aboutOpen(true);
 }
 
 void AboutWindow::Event_Close()
 {
-    if (class Window1* main = ImplicitInstance<class Window1>::existing())
-        main->WindowFieldA->setText(QStringLiteral("0"));
+    Owner.aboutOpen(false);
 }
 
 void AboutWindow::CloseAbout_Action()
 {
-    Window1().show();
+    Owner.window().show();
     close();
 }
 

@@ -1,16 +1,32 @@
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
+
+#include <functional>
 
 class Canvas;
 class Label;
 class PushButton;
 class QGroupBox;
 
+// What About gets from the window it belongs to. About knows no window above it: the owner fills
+// this in when it is built.
+struct AboutWindowOwner {
+    // The window About sits over, centred, their frames' tops in line; Close shows it again.
+    std::function<Window&()> window;
+    // Whether that window shows its toolbar, which lies above its content.
+    std::function<bool()> toolbarShown;
+    // Told that About has opened (true) or closed (false).
+    std::function<void(bool open)> aboutOpen;
+};
+
 // The About window: icon, title and version, the partner line and the maker's web site.
 class AboutWindow : public Window {
     Q_OBJECT
 public:
+    // Filled in by the main window when it is built.
+    static inline AboutWindowOwner Owner;
+
     QGroupBox* GroupBox1 = nullptr;
     Label* StaticText1 = nullptr;
     Label* StaticText2 = nullptr;

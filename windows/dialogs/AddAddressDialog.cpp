@@ -1,13 +1,13 @@
 #include "windows/dialogs/AddAddressDialog.h"
 
 #include "app/NamedPictures.h"
-#include "platform/Canvas.h"
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
-#include "platform/TextField.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
 
-AddAddressDialog::AddAddressDialog(std::function<ListBox*()> targetList)
-    : AddressDialog(std::move(targetList), QStringLiteral("Adding a new E-mail address..."), 120, 20)
+AddAddressDialog::AddAddressDialog(const AddressDialogOpener& opener)
+    : AddressDialog(opener, QStringLiteral("Adding a new E-mail address..."), 120, 20)
 {
     CreateTypedRow(QStringLiteral("E-mail address"));
     AddButton1 = CreateConfirmButton("AddButton1", QStringLiteral("Add"));

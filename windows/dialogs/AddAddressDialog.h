@@ -17,5 +17,5 @@ public:
     static bool IsAcceptable(const QString& text, const ListBox* target);
 
 protected:
-    explicit AddAddressDialog(std::function<ListBox*()> targetList);
+    explicit AddAddressDialog(const AddressDialogOpener& opener);
 };

@@ -1,14 +1,13 @@
 #include "windows/dialogs/AddressDialog.h"
 
 #include "app/MenuBar1.h"
-#include "platform/Canvas.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "platform/Timer.h"
-#include "windows/preferences/WindowP.h"
+#include "platform/core/Text.h"
+#include "platform/core/Timer.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
 
 namespace {
 constexpr int DialogWidth = 380;
@@ -16,9 +15,9 @@ constexpr int ButtonsBelowTypedRow = 50;
 constexpr int CanvasBelowTypedRow = 28;
 } // namespace
 
-AddressDialog::AddressDialog(std::function<ListBox*()> targetList, const QString& title, int height,
+AddressDialog::AddressDialog(const AddressDialogOpener& opener, const QString& title, int height,
                              int typedRowTop)
-    : m_targetList(std::move(targetList)), m_typedRowTop(typedRowTop)
+    : m_opener(opener), m_typedRowTop(typedRowTop)
 {
     setMenuBar(&MenuBar1());
     setTitle(title);
@@ -88,9 +87,9 @@ void AddressDialog::CreateTimerAndCanvas()
 
 void AddressDialog::Event_Open()
 {
-    class WindowP& prefs = WindowP();
-    setTop(prefs.top() + 24);
-    setLeft(Text::toInt32(double(prefs.left()) + double(prefs.width() - width()) / 2.0));
+    const Window& over = m_opener.placedOver();
+    setTop(over.top() + 24);
+    setLeft(Text::toInt32(double(over.left()) + double(over.width() - width()) / 2.0));
     EditField1->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/widgets/Window.h"
 
 #include <functional>
 
@@ -11,9 +11,18 @@ class PushButton;
 class TextField;
 class Timer;
 
+// What a dialog gets from the window that opens it. The dialogs know no window above them: the
+// opener fills in its dialog's when it is built.
+struct AddressDialogOpener {
+    // The list the dialog writes into.
+    std::function<ListBox*()> targetList;
+    // The window the dialog sits over, centred, just below its top.
+    std::function<const Window&()> placedOver;
+};
+
 // What the add-address and the edit-address dialogs have in common: one typed address checked
-// every quarter second against the target list, the window the dialog writes into; Cancel and a
-// confirming button that Escape and Return push; a place just below the preferences window's top;
+// every quarter second against the target list; Cancel and a confirming button that Escape and
+// Return push; a place just below the top of the window the opener names (the preferences window);
 // and the menus that make no sense over a dialog turned off.
 class AddressDialog : public Window {
     Q_OBJECT
@@ -33,9 +42,9 @@ public:
 protected:
     // The typed row is the line of EditField1; the buttons and the picture keep their distance
     // below it.
-    AddressDialog(std::function<ListBox*()> targetList, const QString& title, int height, int typedRowTop);
+    AddressDialog(const AddressDialogOpener& opener, const QString& title, int height, int typedRowTop);
 
-    ListBox* TargetList() const { return m_targetList(); }
+    ListBox* TargetList() const { return m_opener.targetList(); }
 
     // The controls in the order in which a dialog creates them.
     void CreateTypedRow(const QString& label);
@@ -56,7 +65,7 @@ protected:
 private:
     PushButton* CreateButton(const char* name, const QString& caption, int left);
 
-    std::function<ListBox*()> m_targetList;
+    AddressDialogOpener m_opener;
     int m_typedRowTop;
     PushButton* m_confirmButton = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "windows/dialogs/EditAddressDialog.h"
 
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
 
-EditAddressDialog::EditAddressDialog(std::function<ListBox*()> targetList)
-    : AddressDialog(std::move(targetList), QStringLiteral("Editing an E-mail address..."), 145, 45)
+EditAddressDialog::EditAddressDialog(const AddressDialogOpener& opener)
+    : AddressDialog(opener, QStringLiteral("Editing an E-mail address..."), 145, 45)
 {
     CreateTypedRow(QStringLiteral("New address"));
     OkayButton1 = CreateConfirmButton("OkayButton1", QStringLiteral("Edit"));

@@ -23,5 +23,5 @@ public:
     static bool IsAcceptable(const QString& text, const QString& oldAddress, const ListBox* target);
 
 protected:
-    explicit EditAddressDialog(std::function<ListBox*()> targetList);
+    explicit EditAddressDialog(const AddressDialogOpener& opener);
 };

@@ -1,9 +1,8 @@
 #include "windows/dialogs/Window1a.h"
 
-#include "platform/ImplicitInstance.h"
-#include "windows/main/Window1.h"
+#include "platform/widgets/ImplicitInstance.h"
 
-Window1a::Window1a() : AddAddressDialog([] { return Window1().Listbox1b; }) {}
+Window1a::Window1a() : AddAddressDialog(Opener) {}
 
 class Window1a& Window1a()
 {

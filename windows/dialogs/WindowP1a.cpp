@@ -1,9 +1,8 @@
 #include "windows/dialogs/WindowP1a.h"
 
-#include "platform/ImplicitInstance.h"
-#include "windows/preferences/WindowP.h"
+#include "platform/widgets/ImplicitInstance.h"
 
-WindowP1a::WindowP1a() : AddAddressDialog([] { return WindowP().EmailListbox1; }) {}
+WindowP1a::WindowP1a() : AddAddressDialog(Opener) {}
 
 class WindowP1a& WindowP1a()
 {

@@ -1,9 +1,8 @@
 #include "windows/dialogs/WindowP1b.h"
 
-#include "platform/ImplicitInstance.h"
-#include "windows/preferences/WindowP.h"
+#include "platform/widgets/ImplicitInstance.h"
 
-WindowP1b::WindowP1b() : AddAddressDialog([] { return WindowP().EmailListbox2; }) {}
+WindowP1b::WindowP1b() : AddAddressDialog(Opener) {}
 
 class WindowP1b& WindowP1b()
 {

@@ -1,9 +1,8 @@
 #include "windows/dialogs/WindowP2a.h"
 
-#include "platform/ImplicitInstance.h"
-#include "windows/preferences/WindowP.h"
+#include "platform/widgets/ImplicitInstance.h"
 
-WindowP2a::WindowP2a() : EditAddressDialog([] { return WindowP().EmailListbox1; }) {}
+WindowP2a::WindowP2a() : EditAddressDialog(Opener) {}
 
 class WindowP2a& WindowP2a()
 {

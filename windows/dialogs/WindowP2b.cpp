@@ -1,9 +1,8 @@
 #include "windows/dialogs/WindowP2b.h"
 
-#include "platform/ImplicitInstance.h"
-#include "windows/preferences/WindowP.h"
+#include "platform/widgets/ImplicitInstance.h"
 
-WindowP2b::WindowP2b() : EditAddressDialog([] { return WindowP().EmailListbox2; }) {}
+WindowP2b::WindowP2b() : EditAddressDialog(Opener) {}
 
 class WindowP2b& WindowP2b()
 {

@@ -1,6 +1,6 @@
 #include "windows/main/SendFailureReport.h"
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 #include <QStringList>
 

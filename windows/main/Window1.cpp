@@ -1,12 +1,34 @@
 #include "windows/main/Window1.h"
 
-#include "platform/ImplicitInstance.h"
+#include "app/Toolbar1.h"
+#include "platform/widgets/ImplicitInstance.h"
+#include "platform/widgets/TextField.h"
+#include "windows/dialogs/AboutWindow.h"
+#include "windows/dialogs/Window1a.h"
+#include "windows/preferences/WindowP.h"
 
 Window1::Window1()
 {
     Layout();
     CreateControls();
     AddMenuHandlers();
+    IntroduceToLowerWindows();
+}
+
+void Window1::IntroduceToLowerWindows()
+{
+    WindowP::MainWindow = []() -> Window& { return ::Window1(); };
+    // The send list's dialog sits over the preferences window, which stays where this window is.
+    Window1a::Opener = {[] { return ::Window1().Listbox1b; }, []() -> const Window& { return WindowP(); }};
+    AboutWindow::Owner = {
+        []() -> Window& { return ::Window1(); },
+        [] { return ::Window1().Toolbar1->visible(); },
+        [](bool open) {
+            // About may outlive this window at the end of the run.
+            if (class Window1* main = ImplicitInstance<class Window1>::existing())
+                main->WindowFieldA->setText(open ? QStringLiteral("1") : QStringLiteral("0"));
+        },
+    };
 }
 
 void Window1::AddMenuHandlers()

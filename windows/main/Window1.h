@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FolderItem.h"
-#include "platform/Window.h"
+#include "platform/core/FolderItem.h"
+#include "platform/widgets/Window.h"
 
 #include <QList>
 #include <QPair>
@@ -151,6 +151,9 @@ private:
 
     void Layout();
     void CreateControls();
+    // The preferences window and the dialogs know no window above them: this window tells them
+    // what they need of it.
+    void IntroduceToLowerWindows();
     void ShowMyFolder(const FolderItem& item);
     // The common tail of a drop and of a dialog choice.
     void TakeDocument(const FolderItem& item);

@@ -4,11 +4,11 @@
 #include "app/App.h"
 #include "app/Module1.h"
 #include "app/Toolbar1.h"
-#include "platform/HttpClient.h"
-#include "platform/ListBox.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "platform/Thread.h"
+#include "platform/core/HttpClient.h"
+#include "platform/core/Text.h"
+#include "platform/core/Thread.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/TextField.h"
 #include "windows/preferences/WindowP.h"
 
 #include <QCoreApplication>

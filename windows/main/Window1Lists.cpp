@@ -2,12 +2,12 @@
 
 #include "app/AddressDatabase.h"
 #include "app/App.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
-#include "platform/RecordSet.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "windows/StripeRow.h"
+#include "app/StripeRow.h"
+#include "platform/core/RecordSet.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/TextField.h"
 #include "windows/dialogs/Window1a.h"
 
 void Window1::PopulateListBox(ListBox* list, RecordSet* rs)

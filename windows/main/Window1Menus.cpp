@@ -2,11 +2,11 @@
 
 #include "BuildSettings.h"
 #include "app/ScriptBridges.h"
-#include "platform/Desktop.h"
-#include "platform/Label.h"
-#include "platform/MenuItem.h"
-#include "platform/PushButton.h"
-#include "platform/Toolbar.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/MenuItem.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/Toolbar.h"
 #include "windows/dialogs/AboutWindow.h"
 
 #include <QUrl>

@@ -4,9 +4,9 @@
 #include "app/Module1.h"
 #include "app/Toolbar1.h"
 #include "app/WindowPosition.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/ListBox.h"
 #include "windows/preferences/WindowP.h"
 
 void Window1::PrefButton1_Action()

@@ -2,14 +2,14 @@
 
 #include "app/FileTypes.h"
 #include "app/ScriptBridges.h"
-#include "platform/Canvas.h"
-#include "platform/CheckBox.h"
-#include "platform/Desktop.h"
-#include "platform/Dialogs.h"
-#include "platform/DragItem.h"
-#include "platform/EventLoopWait.h"
-#include "platform/FileType.h"
-#include "platform/TextField.h"
+#include "platform/core/EventLoopWait.h"
+#include "platform/core/FileType.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/CheckBox.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/DragItem.h"
+#include "platform/widgets/TextField.h"
 #include "windows/preferences/WindowP.h"
 
 void Window1::Canvas1_Open()

@@ -1,8 +1,8 @@
 #include "windows/main/Window1.h"
 
 #include "app/App.h"
-#include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace {
 

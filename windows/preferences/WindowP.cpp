@@ -1,11 +1,12 @@
 #include "windows/preferences/WindowP.h"
 
-#include "platform/ImplicitInstance.h"
+#include "platform/widgets/ImplicitInstance.h"
 
 WindowP::WindowP()
 {
     Layout();
     CreateControls();
+    OpenDialogsOverThis();
 }
 
 class WindowP& WindowP()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/FolderItem.h"
-#include "platform/Window.h"
+#include "platform/core/FolderItem.h"
+#include "platform/widgets/Window.h"
 
+#include <functional>
 #include <optional>
 
 class CheckBox;
@@ -125,6 +126,11 @@ public:
     void Event_Open();
     void Event_EnableMenuItems();
 
+    // The main window, which this window stands in for while it shows: Close shows it again, and
+    // its size decides the default position. This window knows no window above it: the main
+    // window fills this in when it is built.
+    static inline std::function<Window&()> MainWindow;
+
     // Why table Email1 or Email2 could not be read into its lists when the window was last opened;
     // empty when it was read. Close leaves such a table as it is rather than replace its rows by a
     // list that never held them.
@@ -150,6 +156,8 @@ private:
 
     void Layout();
     void CreateControls();
+    // Names the list each address dialog writes into, and this window as the one it sits over.
+    void OpenDialogsOverThis();
     void UpdateEmail1();
     void UpdateEmail2();
     // UpdateEmail1 and UpdateEmail2 in one transaction.

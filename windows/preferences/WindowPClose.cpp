@@ -2,25 +2,25 @@
 
 #include "app/App.h"
 #include "app/WindowPosition.h"
-#include "platform/Desktop.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/PushButton.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "windows/main/Window1.h"
+#include "platform/core/ApplicationPackage.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
 
 #include <QCoreApplication>
 
 void WindowP::DefaultButtonA1_Action()
 {
-    const QPoint position = DefaultWindowPosition(Window1());
+    const QPoint position = DefaultWindowPosition(MainWindow());
     ExFieldA1->setText(Text::str(position.x()));
     ExFieldA2->setText(Text::str(position.y()));
 }
 
 void WindowP::KeepPositionFieldsPassing()
 {
-    const QPoint fallback = DefaultWindowPosition(Window1());
+    const QPoint fallback = DefaultWindowPosition(MainWindow());
     ExFieldA1->setText(
         PassingPositionText(ExFieldA1->text(), MinimumWindowLeft(), MaximumWindowLeft(), fallback.x()));
     ExFieldA2->setText(
@@ -45,11 +45,11 @@ void WindowP::CloseButton1_Action()
     RecordSettings();
     SaveAddressLists();
     ReportUnreadLists();
-    Window1().show();
+    MainWindow().show();
     hide();
     if (EditFieldA2->text() != QLatin1String("1"))
         return;
-    const std::optional<FolderItem> bin = Application::executableFile().parent();
+    const std::optional<FolderItem> bin = ApplicationPackage::executableFile().parent();
     if (const std::optional<FolderItem> contents = bin ? bin->parent() : std::nullopt) {
         const FolderItem relaunch =
             contents->child(QStringLiteral("Resources")).child(QStringLiteral("Relaunch.app"));

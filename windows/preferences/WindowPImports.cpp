@@ -1,10 +1,10 @@
 #include "windows/preferences/WindowP.h"
 
 #include "app/ScriptBridges.h"
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
-#include "platform/Text.h"
-#include "platform/TextArea.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextArea.h"
 
 // The scripts join their items with ", ". Items are counted by "," but taken by ", ", so the space
 // after each comma goes with the separator; the scripts keep commas out of the items themselves.

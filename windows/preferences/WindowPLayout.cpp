@@ -1,14 +1,14 @@
 #include "windows/preferences/WindowP.h"
 
 #include "app/MenuBar1.h"
-#include "platform/CheckBox.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
-#include "platform/TabPanel.h"
-#include "platform/TextArea.h"
-#include "platform/TextField.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
+#include "platform/widgets/CheckBox.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TabPanel.h"
+#include "platform/widgets/TextArea.h"
+#include "platform/widgets/TextField.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #include "windows/preferences/WindowP.h"
 
-#include "platform/ListBox.h"
-#include "platform/PushButton.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "windows/StripeRow.h"
+#include "app/StripeRow.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
 #include "windows/dialogs/EditAddressDialog.h"
 #include "windows/dialogs/WindowP1a.h"
 #include "windows/dialogs/WindowP1b.h"
@@ -42,6 +42,15 @@ void followSelection(const ListBox* list, PushButton* edit, PushButton* remove, 
 }
 
 } // namespace
+
+void WindowP::OpenDialogsOverThis()
+{
+    const auto over = []() -> const Window& { return ::WindowP(); };
+    WindowP1a::Opener = {[] { return ::WindowP().EmailListbox1; }, over};
+    WindowP1b::Opener = {[] { return ::WindowP().EmailListbox2; }, over};
+    WindowP2a::Opener = {[] { return ::WindowP().EmailListbox1; }, over};
+    WindowP2b::Opener = {[] { return ::WindowP().EmailListbox2; }, over};
+}
 
 // A snapshot's rows hold exactly the cells that Restore copies (address, full name and sender
 // string; the address alone), so its rows are taken whole, and shared rather than copied.

@@ -1,8 +1,8 @@
 #include "windows/preferences/WindowP.h"
 
-#include "platform/Screen.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Screen.h"
+#include "platform/widgets/TextField.h"
 
 // The limits are those of the screen when the window is built; they are not refreshed later.
 

@@ -2,12 +2,12 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "platform/CheckBox.h"
-#include "platform/Desktop.h"
-#include "platform/Dialogs.h"
-#include "platform/Text.h"
-#include "platform/TextField.h"
-#include "platform/TextOutputStream.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextOutputStream.h"
+#include "platform/widgets/CheckBox.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/TextField.h"
 
 namespace {
 

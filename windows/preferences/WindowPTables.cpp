@@ -1,10 +1,10 @@
 #include "windows/preferences/WindowP.h"
 
 #include "app/App.h"
-#include "platform/Dialogs.h"
-#include "platform/EmbeddedDatabase.h"
-#include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ListBox.h"
 
 namespace {
 

@@ -1,6 +1,0 @@
-#include "platform/PopupMenu.h"
-
-PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent)
-{
-    connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::change);
-}

@@ -1,7 +1,0 @@
-#include "platform/TextArea.h"
-
-TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent)
-{
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}

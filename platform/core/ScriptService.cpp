@@ -1,0 +1,139 @@
+#include "platform/core/ScriptService.h"
+
+#include "platform/core/ApplicationPackage.h"
+#include "platform/core/EventLoopWait.h"
+
+#include <QDir>
+#include <QHash>
+#include <QProcess>
+#include <QTimer>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+ScriptService* g_testInstance = nullptr;
+
+// How long a killed script gets to be reaped before we stop waiting for it.
+constexpr int reapMilliseconds = 5000;
+
+QStringList argumentsOf(const QList<ScriptParameter>& parameters)
+{
+    QStringList arguments;
+    arguments.reserve(parameters.size());
+    for (const ScriptParameter& parameter : parameters) {
+        if (const auto* number = std::get_if<qint32>(&parameter))
+            arguments.append(QString::number(*number));
+        else
+            arguments.append(std::get<QString>(parameter));
+    }
+    return arguments;
+}
+
+QString withoutTrailingLineEnd(QString text)
+{
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+    }
+    return text;
+}
+
+ScriptResult failure(const QString& why)
+{
+    ScriptResult result;
+    result.errorOutput = why;
+    return result;
+}
+} // namespace
+
+ScriptService& ScriptService::instance()
+{
+    static ScriptService real;
+    return g_testInstance ? *g_testInstance : real;
+}
+
+void ScriptService::setInstanceForTesting(ScriptService* service)
+{
+    g_testInstance = service;
+}
+
+std::optional<FolderItem> ScriptService::scriptFile(int id)
+{
+    const auto resources = ApplicationPackage::resourcesFolder();
+    if (!resources)
+        return std::nullopt;
+    const QDir scripts(resources->child(QStringLiteral("Scripts")).absolutePath());
+    // Some scripts run several times a second; the package does not change under the program.
+    static QHash<QString, QString> found;
+    const QString key = scripts.absoluteFilePath(QString::number(id));
+    if (const auto known = found.constFind(key); known != found.cend())
+        return FolderItem(*known);
+    const QStringList matches = scripts.entryList({QString::number(id) + QLatin1Char('-') + QLatin1Char('*')},
+                                                  QDir::Files, QDir::Name);
+    if (matches.isEmpty())
+        return std::nullopt;
+    return FolderItem(*found.insert(key, scripts.absoluteFilePath(matches.first())));
+}
+
+ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters,
+                                std::chrono::milliseconds timeLimit, const Environment& environment)
+{
+    const auto script = scriptFile(id);
+    if (!script)
+        return failure(QStringLiteral("The package has no script %1.").arg(id));
+
+    QProcess process;
+    process.setProgram(script->absolutePath());
+    process.setArguments(argumentsOf(parameters));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
+            variables.insert(variable.key(), variable.value());
+        process.setProcessEnvironment(variables);
+    }
+    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
+    // the script, which would leave them running with our pipes open.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start();
+    if (!process.waitForStarted())
+        return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
+
+    // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
+    // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
+    const auto stopScript = [&process] { ::kill(-static_cast<pid_t>(process.processId()), SIGKILL); };
+    EventLoopWait wait;
+    ScriptResult result;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        result.timedOut = true;
+        stopScript();
+        wait.quit();
+    });
+    // Tied to the limit, which goes first, so a late end of the script reaches nothing gone.
+    QObject::connect(&process, &QProcess::finished, &limit, [&] {
+        // Its process ID may go to another process from now on.
+        limit.stop();
+        wait.quit();
+    });
+    if (process.state() != QProcess::NotRunning) {
+        limit.start(timeLimit);
+        wait.exec();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        // The program is quitting, and waits for no script; or the limit struck.
+        stopScript();
+        process.waitForFinished(reapMilliseconds);
+    }
+    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
+    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+        result.ok = result.exitCode == 0;
+    }
+    return result;
+}

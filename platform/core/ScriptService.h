@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/FolderItem.h"
+#include "platform/core/ScriptParameter.h"
+#include "platform/core/ScriptResult.h"
+
+#include <QList>
+#include <QMap>
+
+#include <chrono>
+#include <optional>
+
+// Runs the helper scripts of the application package by numeric ID: the executable
+// "<Resources>/Scripts/<ID>-<Name>". Each parameter is an argument of its own and no shell is
+// involved, so no value can turn into a command. A run returns when its script has ended, but the
+// event loop keeps running while it waits (see EventLoopWait); every run is bounded in time.
+class ScriptService {
+public:
+    // Variables a run gets on top of the program's own environment.
+    using Environment = QMap<QString, QString>;
+
+    static constexpr std::chrono::milliseconds defaultTimeLimit{30000};
+
+    virtual ~ScriptService() = default;
+
+    // The service in use: the real one unless a test installed another.
+    static ScriptService& instance();
+    // Installs a replacement, not owned; nullptr brings the real service back.
+    static void setInstanceForTesting(ScriptService* service);
+
+    // Runs the script and waits for it. At the limit, or when the program quits meanwhile, the script
+    // is killed together with everything it started in its process group; a script that must outlive
+    // its run starts a session of its own.
+    virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
+                             std::chrono::milliseconds timeLimit, const Environment& environment = {});
+
+    // The script file of that ID in the package, if there is one. Looked up once per package.
+    static std::optional<FolderItem> scriptFile(int id);
+};

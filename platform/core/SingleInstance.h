@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/FolderItem.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Keeps one running copy of a program per folder. The first copy holds a lock on a file in the
+// folder, which the system drops however the process ends, so a lock left by a crash is simply
+// taken over; it also listens on a local socket in the user's private runtime folder. A later copy
+// finds the lock held and asks the first, through that socket, to come to the front. The socket
+// takes that one fixed request, from the same user only, and nothing else.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Start {
+        First,         // this copy holds the lock, or no other copy could be found; it listens
+        OtherAnswered, // another copy holds the lock and has been asked to come to the front
+        OtherSilent,   // another copy holds the lock but did not answer in time
+    };
+
+    // The request and its answer, one line each.
+    static inline const QByteArray Request = QByteArrayLiteral("FRONT\n");
+    static inline const QByteArray Answer = QByteArrayLiteral("OK\n");
+
+    SingleInstance(const QString& programName, const FolderItem& folder);
+    ~SingleInstance() override;
+
+    // Takes the lock, or asks the copy that holds it and waits at most `answerWait` for its answer.
+    Start start(std::chrono::milliseconds answerWait);
+
+    // ".lock" in the folder.
+    FolderItem lockFile() const;
+    // Where the copy working on the folder listens: in "$XDG_RUNTIME_DIR/<programName>", or without
+    // that variable "/tmp/<programName>-<user ID>", a file named by the first 16 hexadecimal digits
+    // of the SHA-256 of the folder's path.
+    static QString socketPath(const QString& programName, const FolderItem& folder);
+    // Sends the request to the copy listening there; true when it answered within `wait`.
+    static bool askToComeToFront(const QString& socketPath, std::chrono::milliseconds wait);
+
+signals:
+    void comeToFrontRequested();
+
+private:
+    enum class Lock { Taken, HeldElsewhere, Unavailable };
+    Lock takeLock();
+    void listen();
+    void serve(QLocalSocket* connection);
+
+    QString m_programName;
+    FolderItem m_folder;
+    int m_lockDescriptor = -1;
+    QLocalServer* m_server = nullptr;
+};

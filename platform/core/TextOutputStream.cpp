@@ -1,0 +1,55 @@
+#include "platform/core/TextOutputStream.h"
+
+#include "platform/core/FolderItem.h"
+
+bool TextOutputStream::create(const FolderItem& file)
+{
+    cancel();
+    m_error.clear();
+    m_file.setFileName(file.absolutePath());
+    // Unbuffered, because QSaveFile::commit() ignores a failure of its own final flush and would put
+    // a cut-off file in place; close() writes everything itself and sees every failure.
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+void TextOutputStream::writeLine(const QString& line)
+{
+    if (m_file.isOpen())
+        m_pending.append(line.toUtf8()).append('\n');
+}
+
+bool TextOutputStream::close()
+{
+    if (!m_file.isOpen())
+        return false;
+    // A short write gives no reason; writing on until a write fails gets the system's error.
+    qint64 done = 0;
+    while (done < m_pending.size()) {
+        const qint64 written = m_file.write(m_pending.constData() + done, m_pending.size() - done);
+        if (written <= 0) {
+            // Taken now: committing clears the device's error text.
+            const QString error = m_file.errorString();
+            cancel();
+            m_error = error;
+            return false;
+        }
+        done += written;
+    }
+    m_pending.clear();
+    if (m_file.commit())
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+void TextOutputStream::cancel()
+{
+    m_pending.clear();
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+}

@@ -1,0 +1,71 @@
+#include "platform/widgets/Application.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+namespace {
+Application* g_instance = nullptr;
+} // namespace
+
+Application::Application()
+{
+    g_instance = this;
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &Application::lastWindowClosed);
+}
+
+Application::~Application()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+Application* Application::instance()
+{
+    return g_instance;
+}
+
+void Application::start()
+{
+    onOpen();
+}
+
+int Application::exec()
+{
+    if (m_quitting)
+        return 0;
+    return QApplication::exec();
+}
+
+void Application::quit(int code)
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    if (!m_closeRaised) {
+        m_closeRaised = true;
+        onClose();
+    }
+    QCoreApplication::exit(code);
+}
+
+void Application::newDocument()
+{
+    onNewDocument();
+}
+
+void Application::loadFonts()
+{
+    QFontMetrics(QApplication::font()).boundingRect(QStringLiteral("Ag"));
+}
+
+QString Application::longVersion() const
+{
+    return QCoreApplication::applicationVersion();
+}
+
+void Application::lastWindowClosed()
+{
+    if (m_autoQuit && !isQuitting())
+        quit(0);
+}

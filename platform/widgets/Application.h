@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The application object: one per run, registered when constructed. It raises Open once when
+// started, Close when the program is about to end, and ends the program once, whoever asks.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    static Application* instance();
+
+    // Raises Open; the caller then runs the event loop with exec().
+    void start();
+    int exec();
+
+    bool autoQuit() const { return m_autoQuit; }
+    void setAutoQuit(bool on) { m_autoQuit = on; }
+
+    // Ends the event loop with the code; later requests are ignored.
+    void quit(int code);
+    bool isQuitting() const { return m_quitting || m_quitPending; }
+    // Announces a quit that the program will make itself a little later; until then the last
+    // window closing does not end the program early.
+    void expectQuit() { m_quitPending = true; }
+
+    // Raises the NewDocument event.
+    void newDocument();
+
+    // Has Qt set up the fonts text is drawn with now, rather than when the first window lays itself
+    // out: a start that waits for something else gets it done meanwhile.
+    static void loadFonts();
+
+    virtual QString longVersion() const;
+
+protected:
+    virtual void onOpen() {}
+    virtual void onClose() {}
+    virtual void onNewDocument() {}
+
+private:
+    void lastWindowClosed();
+
+    bool m_autoQuit = false;
+    bool m_quitting = false;
+    bool m_quitPending = false;
+    bool m_closeRaised = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/widgets/DesktopHandler.h"
+
+// The program's entry points to the desktop; each goes to the installed handler. Nothing reports
+// whether the desktop did what was asked.
+namespace Desktop {
+
+void openUrl(const QUrl& url);
+void launch(const FolderItem& item);
+void reveal(const FolderItem& item);
+void startProgram(const FolderItem& program, const QStringList& arguments);
+
+DesktopHandler* handler();
+// Installs a handler that the caller keeps alive, giving the one installed before; nullptr
+// brings back the real desktop.
+DesktopHandler* setHandlerForTesting(DesktopHandler* handler);
+
+} // namespace Desktop

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/FolderItem.h"
+
+#include <QString>
+
+#include <optional>
+
+// Shows the modal dialogs. The program reaches it through Dialogs; tests install one that answers
+// without a pop-up, since a modal loop never returns on a headless display.
+class DialogProvider {
+public:
+    virtual ~DialogProvider() = default;
+
+    // The text is shown as it is, never read as markup.
+    virtual void messageBox(const QString& text) = 0;
+
+    // typeNames: registered file type names joined by ";"; only documents of those types can be
+    // chosen (all files when none of the names is registered). Nothing when the user cancels.
+    virtual std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
+                                               const QString& typeNames) = 0;
+
+    // The prompt is shown inside the dialog, the action button carries actionButtonText.
+    virtual std::optional<FolderItem> selectFolder(const FolderItem& initialFolder,
+                                                   const QString& actionButtonText, const QString& title,
+                                                   const QString& prompt) = 0;
+};

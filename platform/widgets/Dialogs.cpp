@@ -1,0 +1,44 @@
+#include "platform/widgets/Dialogs.h"
+
+#include "platform/widgets/StandardDialogProvider.h"
+
+#include <utility>
+
+namespace Dialogs {
+namespace {
+DialogProvider*& installed()
+{
+    static DialogProvider* current = nullptr;
+    return current;
+}
+} // namespace
+
+void messageBox(const QString& text)
+{
+    provider()->messageBox(text);
+}
+
+std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
+                                   const QString& typeNames)
+{
+    return provider()->openFile(initialFolder, title, typeNames);
+}
+
+std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,
+                                       const QString& title, const QString& prompt)
+{
+    return provider()->selectFolder(initialFolder, actionButtonText, title, prompt);
+}
+
+DialogProvider* provider()
+{
+    static StandardDialogProvider standard;
+    return installed() ? installed() : &standard;
+}
+
+DialogProvider* setProvider(DialogProvider* provider)
+{
+    return std::exchange(installed(), provider);
+}
+
+} // namespace Dialogs

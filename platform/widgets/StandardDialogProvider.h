@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/widgets/DialogProvider.h"
+
+// The real dialogs: QMessageBox and QFileDialog, modal over the active window.
+class StandardDialogProvider : public DialogProvider {
+public:
+    void messageBox(const QString& text) override;
+    std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
+                                       const QString& typeNames) override;
+    std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,
+                                           const QString& title, const QString& prompt) override;
+};
