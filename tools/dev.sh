@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 SANITIZE_DIR=${SANITIZE_DIR:-build-sanitize}
 PACKAGES=(cmake g++ make pkg-config clang-format
-          qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev
+          qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev libssl-dev
           sqlcipher msmtp python3 python3-aiosmtpd zip unzip dbus-daemon
           xvfb xauth openbox x11-utils xdotool)
 # Only the benchmarks need these (the watcher of mapped windows).

@@ -1,6 +1,7 @@
 // Opening and closing the database file, here or on a thread of its own.
 
 #include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/KeyDerivation.h"
 
 #include <QFile>
 
@@ -16,6 +17,11 @@ namespace {
 // default to others; they have a compatibility setting for version 3 and settings for what version 3
 // fixed (SHA-1 for the HMAC and the key derivation, no plain header), which are stated as well. The
 // settings both know are then stated one by one.
+// The derivation of kdf_iter below, done here for files that exist (see rawKeyFor).
+constexpr int KeyIterations = 64000;
+constexpr int KeyBytes = 32;
+constexpr int SaltBytes = 16;
+
 const char* const Version3Settings[] = {
     "PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000",
     "PRAGMA fast_kdf_iter = 2",       "PRAGMA cipher_use_hmac = ON",
@@ -42,14 +48,33 @@ int cipherMajorVersion(sqlite3* connection)
     return major;
 }
 
+// The key SQLCipher would derive from the passphrase for this file, given to it as raw key data
+// ("x'<hex>'"): the derivation is the slowest step of opening, and ours takes a fraction of its time.
+// A file too short to hold its salt gets the passphrase, and SQLCipher makes a salt of its own.
+QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase)
+{
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return passphrase;
+    const QByteArray salt = file.read(SaltBytes);
+    if (salt.size() != SaltBytes)
+        return passphrase;
+    QByteArray key = KeyDerivation::pbkdf2HmacSha1(passphrase, salt, KeyIterations, KeyBytes);
+    QByteArray raw = "x'" + key.toHex() + "'";
+    key.fill('\0');
+    return raw;
+}
+
 // Keys the connection and fixes its format; must come before anything reads the file.
-int keyConnection(sqlite3* connection, const QByteArray& key)
+int keyConnection(sqlite3* connection, const QByteArray& path, const QByteArray& passphrase)
 {
     std::vector<const char*> settings;
     if (cipherMajorVersion(connection) >= 4)
         settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
     settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
+    QByteArray key = rawKeyFor(path, passphrase);
     int result = sqlite3_key(connection, key.constData(), int(key.size()));
+    key.fill('\0');
     for (auto setting = settings.begin(); result == SQLITE_OK && setting != settings.end(); ++setting)
         result = sqlite3_exec(connection, *setting, nullptr, nullptr, nullptr);
     return result;
@@ -141,7 +166,7 @@ EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& se
     if (result == SQLITE_OK)
         result = sqlite3_busy_timeout(connection, settings.busyTimeout);
     if (result == SQLITE_OK && !settings.key.isEmpty())
-        result = keyConnection(connection, settings.key);
+        result = keyConnection(connection, settings.path, settings.key);
     if (result == SQLITE_OK) {
         result = sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }

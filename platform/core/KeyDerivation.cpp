@@ -1,0 +1,124 @@
+#include "platform/core/KeyDerivation.h"
+
+// SHA1_Transform, one compression with the processor's SHA instructions where it has them, is what
+// makes a round cheap; OpenSSL 3 only marks the low-level calls as deprecated.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int BlockSize = SHA_CBLOCK;
+constexpr int DigestSize = SHA_DIGEST_LENGTH;
+
+struct HmacStates {
+    SHA_CTX inner;
+    SHA_CTX outer;
+};
+
+HmacStates prepare(QByteArray key)
+{
+    if (key.size() > BlockSize) {
+        QByteArray digest(DigestSize, '\0');
+        SHA1(reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()),
+             reinterpret_cast<unsigned char*>(digest.data()));
+        key = digest;
+    }
+    HmacStates states;
+    unsigned char pad[BlockSize];
+    for (auto [context, fill] : {std::pair{&states.inner, 0x36}, std::pair{&states.outer, 0x5c}}) {
+        std::memset(pad, fill, sizeof pad);
+        for (int i = 0; i < key.size(); ++i)
+            pad[i] ^= static_cast<unsigned char>(key[i]);
+        SHA1_Init(context);
+        SHA1_Update(context, pad, sizeof pad);
+    }
+    OPENSSL_cleanse(pad, sizeof pad);
+    return states;
+}
+
+// The state words as the digest's bytes, into the message block of the next compression.
+void digestOf(const SHA_CTX& context, unsigned char* out)
+{
+    for (const unsigned int word : {context.h0, context.h1, context.h2, context.h3, context.h4}) {
+        qToBigEndian(quint32(word), out);
+        out += 4;
+    }
+}
+
+// Output block `index` (from 1): U1 = HMAC(salt || index), Uj = HMAC(Uj-1), the block is their XOR.
+void deriveBlock(const HmacStates& states, const QByteArray& salt, int iterations, quint32 index,
+                 unsigned char* out)
+{
+    unsigned char u[DigestSize];
+    SHA_CTX context = states.inner;
+    SHA1_Update(&context, salt.constData(), size_t(salt.size()));
+    unsigned char counter[4];
+    qToBigEndian(index, counter);
+    SHA1_Update(&context, counter, sizeof counter);
+    SHA1_Final(u, &context);
+    context = states.outer;
+    SHA1_Update(&context, u, sizeof u);
+    SHA1_Final(u, &context);
+    std::memcpy(out, u, DigestSize);
+
+    // Every later message is one digest after a prepared pad block: one compression, padded by hand.
+    unsigned char block[BlockSize] = {};
+    block[DigestSize] = 0x80;
+    qToBigEndian(quint16((BlockSize + DigestSize) * 8), block + BlockSize - 2);
+    std::memcpy(block, u, DigestSize);
+    for (int round = 1; round < iterations; ++round) {
+        context = states.inner;
+        SHA1_Transform(&context, block);
+        digestOf(context, block);
+        context = states.outer;
+        SHA1_Transform(&context, block);
+        digestOf(context, block);
+        for (int i = 0; i < DigestSize; ++i)
+            out[i] ^= block[i];
+    }
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(&context, sizeof context);
+}
+
+} // namespace
+
+namespace KeyDerivation {
+
+QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, int iterations, int length)
+{
+    if (iterations < 1 || length < 1)
+        return {};
+    HmacStates states = prepare(password);
+    const int blocks = (length + DigestSize - 1) / DigestSize;
+    std::vector<unsigned char> derived(size_t(blocks) * DigestSize);
+    auto derive = [&](int block) {
+        deriveBlock(states, salt, iterations, quint32(block + 1), derived.data() + block * DigestSize);
+    };
+    std::vector<std::thread> helpers;
+    for (int block = 1; block < blocks; ++block) {
+        try {
+            helpers.emplace_back(derive, block);
+        } catch (const std::system_error&) {
+            derive(block);
+        }
+    }
+    derive(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    QByteArray key(reinterpret_cast<const char*>(derived.data()), length);
+    OPENSSL_cleanse(derived.data(), derived.size());
+    OPENSSL_cleanse(&states, sizeof states);
+    return key;
+}
+
+} // namespace KeyDerivation
