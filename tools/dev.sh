@@ -2,7 +2,8 @@
 # One entry point for a fresh Debian 12 machine: installs the packages the project needs,
 # configures and builds, then starts the program or runs every test.
 #   tools/dev.sh run     build and start Vellodrin
-#   tools/dev.sh test    build and run the whole test suite, the sending tests also under sanitizers
+#   tools/dev.sh test    build with g++ and run the whole test suite, then build with clang,
+#                        AddressSanitizer and UBSan (any warning an error) and run it again
 #   tools/dev.sh build   install packages, configure and build only
 #   tools/dev.sh bench   also install what the benchmarks need, then run them all
 set -euo pipefail
@@ -10,7 +11,8 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build}
 SANITIZE_DIR=${SANITIZE_DIR:-build-sanitize}
-PACKAGES=(cmake g++ make pkg-config clang-format
+JOBS=${JOBS:-$(nproc)}
+PACKAGES=(cmake g++ make pkg-config clang-format clang libclang-rt-14-dev
           qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev
           sqlcipher msmtp python3 python3-aiosmtpd zip unzip dbus-daemon
           xvfb xauth openbox x11-utils xdotool)
@@ -33,18 +35,50 @@ install_packages() {
 build() {
     install_packages
     cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$BUILD_DIR" -j "$(nproc)"
+    cmake --build "$BUILD_DIR" -j "$JOBS"
 }
 
-# Closing the window and quitting in the middle of a send, once more with AddressSanitizer and UBSan.
-# Runs before the whole suite, so that the suite's summary stays the last line.
-sanitized_tests() {
-    cmake -S . -B "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-    cmake --build "$SANITIZE_DIR" -j "$(nproc)" --target sanitized_tests
-    (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j "$(nproc)" --timeout 600 -L sanitize)
+sanitize_build() {
+    local fresh=()
+    # A folder configured for another compiler starts afresh.
+    grep -qs '^CMAKE_CXX_COMPILER:.*clang++' "$SANITIZE_DIR/CMakeCache.txt" || fresh=(--fresh)
+    cmake "${fresh[@]}" -S . -B "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DVELLODRIN_SANITIZE=ON -DVELLODRIN_WARNINGS_AS_ERRORS=ON >/dev/null
+    cmake --build "$SANITIZE_DIR" -j "$JOBS"
+}
+
+run_tests() {
+    (cd "$1" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+}
+
+# Each stage runs with errexit of its own, and a failed one does not stop the script (a failed build
+# skips its own tests only), so that the last line can say what passed and what failed.
+passed=()
+failed=()
+stage_status=0
+stage() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "==> $name"
+    set +e
+    (set -e; "$@")
+    stage_status=$?
+    set -e
+    if [ "$stage_status" -eq 0 ]; then
+        passed+=(" $name ($((SECONDS - start)) s)")
+    else
+        failed+=(" $name")
+    fi
+}
+
+summary() {
+    local IFS=,
+    if [ ${#failed[@]} -eq 0 ]; then
+        echo "tools/dev.sh test: PASSED in $SECONDS s:${passed[*]}"
+    else
+        echo "tools/dev.sh test: FAILED:${failed[*]} (passed:${passed[*]:- nothing})"
+        return 1
+    fi
 }
 
 case "${1:-}" in
@@ -53,10 +87,11 @@ run)
     exec "$BUILD_DIR/Vellodrin/bin/vellodrin"
     ;;
 test)
-    build
-    sanitized_tests
-    cd "$BUILD_DIR"
-    exec ctest --output-on-failure -j "$(nproc)" --timeout 600
+    stage "g++ build" build
+    if [ "$stage_status" -eq 0 ]; then stage "g++ tests" run_tests "$BUILD_DIR"; fi
+    stage "clang ASan+UBSan build" sanitize_build
+    if [ "$stage_status" -eq 0 ]; then stage "ASan+UBSan tests" run_tests "$SANITIZE_DIR"; fi
+    summary
     ;;
 build)
     build
