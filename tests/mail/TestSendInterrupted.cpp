@@ -21,7 +21,6 @@
 // The window closed, or the program quit, while a message waits for a mail server that never
 // answers: the send stops there, nothing uses the window after it is gone, and the script goes,
 // with what it kept for the send's messages.
-// Also run under AddressSanitizer.
 class TestSendInterrupted : public QObject {
     Q_OBJECT
 private slots:
