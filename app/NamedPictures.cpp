@@ -6,15 +6,14 @@
 #include <QString>
 
 namespace {
-using PictureLoader = std::shared_ptr<Picture> (*)();
-
 // Loaded pictures and masks by file name; a file that failed to load has no entry.
 QHash<QString, std::shared_ptr<Picture>> g_keptPictures;
 std::shared_ptr<Sound> g_chime;
 bool g_chimeLookedFor = false;
 
-std::shared_ptr<Picture> keptPicture(const QString& fileName, PictureLoader maskLoader = nullptr)
+std::shared_ptr<Picture> keptPicture(const char* file, const char* maskFile = nullptr)
 {
+    const QString fileName = QString::fromLatin1(file);
     const auto kept = g_keptPictures.constFind(fileName);
     if (kept != g_keptPictures.constEnd())
         return kept.value();
@@ -24,107 +23,27 @@ std::shared_ptr<Picture> keptPicture(const QString& fileName, PictureLoader mask
     auto picture = Picture::open(resources->child(fileName));
     if (!picture)
         return nullptr;
-    if (maskLoader)
-        picture->drawIntoMask(maskLoader().get());
+    if (maskFile)
+        picture->drawIntoMask(keptPicture(maskFile).get());
     g_keptPictures.insert(fileName, picture);
     return picture;
 }
 } // namespace
 
-std::shared_ptr<Picture> prefs()
+std::shared_ptr<Picture> NamedPicture::operator()() const
 {
-    return keptPicture(QStringLiteral("prefs.png"), prefs_mask);
+    return keptPicture(m_file, m_maskFile);
 }
 
-std::shared_ptr<Picture> DropText()
+std::shared_ptr<Picture> NamedPicture::mask() const
 {
-    return keptPicture(QStringLiteral("DropText.png"), DropText_mask);
-}
-
-std::shared_ptr<Picture> Okay()
-{
-    return keptPicture(QStringLiteral("Okay.png"), Okay_mask);
-}
-
-std::shared_ptr<Picture> NotOkay()
-{
-    return keptPicture(QStringLiteral("NotOkay.png"), NotOkay_mask);
-}
-
-std::shared_ptr<Picture> Arrow1a()
-{
-    return keptPicture(QStringLiteral("Arrow1a.png"), Arrow1a_mask);
-}
-
-std::shared_ptr<Picture> Arrow1b()
-{
-    return keptPicture(QStringLiteral("Arrow1b.png"), Arrow1b_mask);
-}
-
-std::shared_ptr<Picture> ToolMail()
-{
-    return keptPicture(QStringLiteral("ToolMail.png"), ToolMail_mask);
-}
-
-std::shared_ptr<Picture> ToolABook()
-{
-    return keptPicture(QStringLiteral("ToolABook.png"), ToolABook_mask);
-}
-
-std::shared_ptr<Picture> Icon_128()
-{
-    return keptPicture(QStringLiteral("Icon_128.png"), Icon_128_mask);
-}
-
-std::shared_ptr<Picture> prefs_mask()
-{
-    return keptPicture(QStringLiteral("prefs_mask.jpg"));
-}
-
-std::shared_ptr<Picture> DropText_mask()
-{
-    return keptPicture(QStringLiteral("DropText_mask.jpg"));
-}
-
-std::shared_ptr<Picture> Okay_mask()
-{
-    return keptPicture(QStringLiteral("Okay_mask.jpg"));
-}
-
-std::shared_ptr<Picture> NotOkay_mask()
-{
-    return keptPicture(QStringLiteral("NotOkay_mask.jpg"));
-}
-
-std::shared_ptr<Picture> Arrow1a_mask()
-{
-    return keptPicture(QStringLiteral("Arrow1a_mask.jpg"));
-}
-
-std::shared_ptr<Picture> Arrow1b_mask()
-{
-    return keptPicture(QStringLiteral("Arrow1b_mask.jpg"));
-}
-
-std::shared_ptr<Picture> ToolMail_mask()
-{
-    return keptPicture(QStringLiteral("ToolMail_mask.jpg"));
-}
-
-std::shared_ptr<Picture> ToolABook_mask()
-{
-    return keptPicture(QStringLiteral("ToolABook_mask.jpg"));
-}
-
-std::shared_ptr<Picture> Icon_128_mask()
-{
-    return keptPicture(QStringLiteral("Icon_128_mask.jpg"));
+    return keptPicture(m_maskFile);
 }
 
 void LoadMainWindowPictures()
 {
-    for (const PictureLoader loader : {prefs, ToolMail, ToolABook, DropText})
-        loader();
+    for (const NamedPicture* picture : {&prefs, &ToolMail, &ToolABook, &DropText})
+        (*picture)();
 }
 
 std::shared_ptr<Sound> Done()

@@ -5,29 +5,28 @@
 
 #include <memory>
 
-// The program's pictures and its chime, files in the package's Resources folder. A picture is kept
-// once it has loaded; until then every call looks for its file again, so a timer asking four times
-// a second costs nothing once the picture is there. Each picture loader draws its mask (loaded by
-// the "_mask" loader of the same name) into the picture when it loads it.
-std::shared_ptr<Picture> prefs();
-std::shared_ptr<Picture> DropText();
-std::shared_ptr<Picture> Okay();
-std::shared_ptr<Picture> NotOkay();
-std::shared_ptr<Picture> Arrow1a();
-std::shared_ptr<Picture> Arrow1b();
-std::shared_ptr<Picture> ToolMail();
-std::shared_ptr<Picture> ToolABook();
-std::shared_ptr<Picture> Icon_128();
+// One of the program's pictures, a file in the package's Resources folder, called like a function
+// (`Okay()`). It is kept once it has loaded; until then every call looks for its file again, so a
+// timer asking four times a second costs nothing once the picture is there. When it loads, its mask
+// (`Okay.mask()`, kept likewise) is drawn into it.
+class NamedPicture {
+public:
+    constexpr NamedPicture(const char* file, const char* maskFile) : m_file(file), m_maskFile(maskFile) {}
 
-std::shared_ptr<Picture> prefs_mask();
-std::shared_ptr<Picture> DropText_mask();
-std::shared_ptr<Picture> Okay_mask();
-std::shared_ptr<Picture> NotOkay_mask();
-std::shared_ptr<Picture> Arrow1a_mask();
-std::shared_ptr<Picture> Arrow1b_mask();
-std::shared_ptr<Picture> ToolMail_mask();
-std::shared_ptr<Picture> ToolABook_mask();
-std::shared_ptr<Picture> Icon_128_mask();
+    std::shared_ptr<Picture> operator()() const;
+    std::shared_ptr<Picture> mask() const;
+
+private:
+    const char* m_file;
+    const char* m_maskFile;
+};
+
+// The pictures, by the names the program uses for them.
+inline constexpr NamedPicture prefs{"prefs.png", "prefs_mask.jpg"},
+    DropText{"DropText.png", "DropText_mask.jpg"}, Okay{"Okay.png", "Okay_mask.jpg"},
+    NotOkay{"NotOkay.png", "NotOkay_mask.jpg"}, Arrow1a{"Arrow1a.png", "Arrow1a_mask.jpg"},
+    Arrow1b{"Arrow1b.png", "Arrow1b_mask.jpg"}, ToolMail{"ToolMail.png", "ToolMail_mask.jpg"},
+    ToolABook{"ToolABook.png", "ToolABook_mask.jpg"}, Icon_128{"Icon_128.png", "Icon_128_mask.jpg"};
 
 // Loads the pictures the main window shows as soon as it is built (the toolbar's icons and the drop
 // zone's backdrop), for a start that has time to spare before it builds the window.

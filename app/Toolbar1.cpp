@@ -5,7 +5,7 @@
 namespace {
 
 ToolButton* appendItem(Toolbar& toolbar, const char* name, int style, const char* caption,
-                       const char* helpTag, std::shared_ptr<Picture> (*icon)())
+                       const char* helpTag, const NamedPicture* icon)
 {
     auto button = std::make_unique<ToolButton>();
     ToolButton* item = button.get();
@@ -15,7 +15,7 @@ ToolButton* appendItem(Toolbar& toolbar, const char* name, int style, const char
     item->setCaption(QString::fromLatin1(caption));
     item->setHelpTag(QString::fromLatin1(helpTag));
     if (icon)
-        item->setIcon(icon());
+        item->setIcon((*icon)());
     toolbar.append(std::move(button));
     return item;
 }

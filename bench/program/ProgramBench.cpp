@@ -11,6 +11,7 @@
 #include "../common/ProgramFiles.h"
 #include "../common/ResidentMemory.h"
 #include "ProgramControls.h"
+#include "platform/core/ScopedOverride.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
 
@@ -89,7 +90,8 @@ int lists(const QString& database)
 int send(const QString& database, const QString& document, const QString& msmtpConfig, const QString& mailbox)
 {
     ProgramRun run;
-    ScriptService::setInstanceForTesting(nullptr);
+    // The real scripts, not the run's stand-ins.
+    ScopedOverride<ScriptService> realScripts(nullptr);
     EnvironmentOverride home;
     home.set("HOME", run.environment.path().toUtf8());
     const QString configFolder = run.environment.configHome() + QStringLiteral("/msmtp");

@@ -2,6 +2,7 @@
 
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/EventLoopWait.h"
+#include "platform/core/ScopedOverride.h"
 
 #include <QDir>
 #include <QHash>
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-ScriptService* g_testInstance = nullptr;
-
 // How long a killed script gets to be reaped before we stop waiting for it.
 constexpr int reapMilliseconds = 5000;
 
@@ -51,12 +50,7 @@ ScriptResult failure(const QString& why)
 ScriptService& ScriptService::instance()
 {
     static ScriptService real;
-    return g_testInstance ? *g_testInstance : real;
-}
-
-void ScriptService::setInstanceForTesting(ScriptService* service)
-{
-    g_testInstance = service;
+    return ScopedOverride<ScriptService>::current(real);
 }
 
 std::optional<FolderItem> ScriptService::scriptFile(int id)

@@ -23,10 +23,8 @@ public:
 
     virtual ~ScriptService() = default;
 
-    // The service in use: the real one unless a test installed another.
+    // The service in use: the real one unless a test stands another in (ScopedOverride).
     static ScriptService& instance();
-    // Installs a replacement, not owned; nullptr brings the real service back.
-    static void setInstanceForTesting(ScriptService* service);
 
     // Runs the script and waits for it. At the limit, or when the program quits meanwhile, the script
     // is killed together with everything it started in its process group; a script that must outlive

@@ -1,17 +1,9 @@
 #include "platform/widgets/Desktop.h"
 
+#include "platform/core/ScopedOverride.h"
 #include "platform/widgets/SystemDesktop.h"
 
-#include <utility>
-
 namespace Desktop {
-namespace {
-DesktopHandler*& installed()
-{
-    static DesktopHandler* current = nullptr;
-    return current;
-}
-} // namespace
 
 void openUrl(const QUrl& url)
 {
@@ -36,12 +28,7 @@ void reveal(const FolderItem& item)
 DesktopHandler* handler()
 {
     static SystemDesktop system;
-    return installed() ? installed() : &system;
-}
-
-DesktopHandler* setHandlerForTesting(DesktopHandler* handler)
-{
-    return std::exchange(installed(), handler);
+    return &ScopedOverride<DesktopHandler>::current(system);
 }
 
 } // namespace Desktop

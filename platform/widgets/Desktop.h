@@ -11,9 +11,7 @@ void launch(const FolderItem& item);
 void reveal(const FolderItem& item);
 void startProgram(const FolderItem& program, const QStringList& arguments);
 
+// The handler in use: the real desktop unless a test stands another in (ScopedOverride).
 DesktopHandler* handler();
-// Installs a handler that the caller keeps alive, giving the one installed before; nullptr
-// brings back the real desktop.
-DesktopHandler* setHandlerForTesting(DesktopHandler* handler);
 
 } // namespace Desktop

@@ -1,17 +1,9 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/core/ScopedOverride.h"
 #include "platform/widgets/StandardDialogProvider.h"
 
-#include <utility>
-
 namespace Dialogs {
-namespace {
-DialogProvider*& installed()
-{
-    static DialogProvider* current = nullptr;
-    return current;
-}
-} // namespace
 
 void messageBox(const QString& text)
 {
@@ -33,12 +25,7 @@ std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QS
 DialogProvider* provider()
 {
     static StandardDialogProvider standard;
-    return installed() ? installed() : &standard;
-}
-
-DialogProvider* setProvider(DialogProvider* provider)
-{
-    return std::exchange(installed(), provider);
+    return &ScopedOverride<DialogProvider>::current(standard);
 }
 
 } // namespace Dialogs

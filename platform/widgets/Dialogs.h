@@ -11,9 +11,7 @@ std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QStrin
 std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,
                                        const QString& title, const QString& prompt);
 
+// The provider in use: the real dialogs unless a test stands another in (ScopedOverride).
 DialogProvider* provider();
-// Installs a provider that the caller keeps alive, giving the one installed before; nullptr
-// brings back the real dialogs.
-DialogProvider* setProvider(DialogProvider* provider);
 
 } // namespace Dialogs

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "platform/core/ScopedOverride.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/PushButton.h"
@@ -40,7 +41,8 @@ void TestSendInterrupted::stopsTheSend()
 {
     QFETCH(QString, how);
     ProgramRun run;
-    ScriptService::setInstanceForTesting(nullptr);
+    // The real scripts, not the run's stand-ins.
+    ScopedOverride<ScriptService> realScripts(nullptr);
     EnvironmentOverride home;
     home.set("HOME", run.environment.path().toUtf8());
     QTemporaryDir runtime;

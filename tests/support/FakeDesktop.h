@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ScopedOverride.h"
 #include "platform/widgets/DesktopHandler.h"
 
 #include <QList>
@@ -8,11 +9,6 @@
 // Stands in for the desktop while it lives and records what was asked of it.
 class FakeDesktop : public DesktopHandler {
 public:
-    FakeDesktop();
-    ~FakeDesktop() override;
-    FakeDesktop(const FakeDesktop&) = delete;
-    FakeDesktop& operator=(const FakeDesktop&) = delete;
-
     QList<QUrl> openedUrls() const { return m_openedUrls; }
     // Absolute paths, in the order asked.
     QStringList launched() const { return m_launched; }
@@ -29,9 +25,10 @@ public:
     QList<QStringList> started() const { return m_started; }
 
 private:
-    DesktopHandler* m_previous;
     QList<QUrl> m_openedUrls;
     QStringList m_launched;
     QStringList m_revealed;
     QList<QStringList> m_started;
+    // Last, so that it ends first.
+    ScopedOverride<DesktopHandler> m_override{this};
 };

@@ -1,14 +1,5 @@
 #include "tests/support/FakeDialogs.h"
 
-#include "platform/widgets/Dialogs.h"
-
-FakeDialogs::FakeDialogs() : m_previous(Dialogs::setProvider(this)) {}
-
-FakeDialogs::~FakeDialogs()
-{
-    Dialogs::setProvider(m_previous);
-}
-
 void FakeDialogs::setNextAnswer(const FolderItem& item)
 {
     m_answers.append(item);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ScopedOverride.h"
 #include "platform/widgets/DialogProvider.h"
 
 #include <QList>
@@ -21,11 +22,6 @@ public:
         QString prompt;           // folder requests
     };
 
-    FakeDialogs();
-    ~FakeDialogs() override;
-    FakeDialogs(const FakeDialogs&) = delete;
-    FakeDialogs& operator=(const FakeDialogs&) = delete;
-
     void setNextAnswer(const FolderItem& item);
     void setNextAnswerCancel();
     int pendingAnswers() const { return int(m_answers.size()); }
@@ -44,9 +40,10 @@ public:
 private:
     std::optional<FolderItem> nextAnswer();
 
-    DialogProvider* m_previous;
     QList<std::optional<FolderItem>> m_answers;
     QStringList m_messages;
     std::function<void()> m_whileMessageShows;
     QList<Request> m_requests;
+    // Last, so that it ends first.
+    ScopedOverride<DialogProvider> m_override{this};
 };

@@ -16,13 +16,11 @@ QStringList FakeScripts::Run::arguments() const
 
 FakeScripts::FakeScripts()
 {
-    ScriptService::setInstanceForTesting(this);
     forgetMailRunningForTesting();
 }
 
 FakeScripts::~FakeScripts()
 {
-    ScriptService::setInstanceForTesting(nullptr);
     forgetMailRunningForTesting();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ScopedOverride.h"
 #include "platform/core/ScriptService.h"
 
 #include <QMap>
@@ -50,4 +51,6 @@ private:
     QList<int> m_realScripts;
     QList<Run> m_runs;
     std::function<void(int)> m_duringRun;
+    // Last, so that it ends first.
+    ScopedOverride<ScriptService> m_override{this};
 };

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-using PictureLoader = std::shared_ptr<Picture> (*)();
-Q_DECLARE_METATYPE(PictureLoader)
+Q_DECLARE_METATYPE(const NamedPicture*)
 
 namespace {
 const QString shippedResources = QStringLiteral(SOURCE_RESOURCES_DIR);
@@ -46,8 +45,8 @@ private slots:
     void init();
     void cleanup();
 
-    void eachLoaderKeepsItsOwnFiles_data();
-    void eachLoaderKeepsItsOwnFiles();
+    void eachPictureKeepsItsOwnFiles_data();
+    void eachPictureKeepsItsOwnFiles();
     void missingPictureIsLookedForAgain();
     void pictureWithoutItsMaskIsKeptUnmasked();
     void noResourcesFolderGivesNothing();
@@ -87,43 +86,41 @@ void TestNamedPictures::copyShipped(const QString& name) const
     QVERIFY(QFile::copy(shippedResources + "/" + name, resourcePath(name)));
 }
 
-void TestNamedPictures::eachLoaderKeepsItsOwnFiles_data()
+void TestNamedPictures::eachPictureKeepsItsOwnFiles_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<PictureLoader>("loader");
-    QTest::addColumn<PictureLoader>("maskLoader");
-    QTest::newRow("prefs") << "prefs" << PictureLoader(prefs) << PictureLoader(prefs_mask);
-    QTest::newRow("DropText") << "DropText" << PictureLoader(DropText) << PictureLoader(DropText_mask);
-    QTest::newRow("Okay") << "Okay" << PictureLoader(Okay) << PictureLoader(Okay_mask);
-    QTest::newRow("NotOkay") << "NotOkay" << PictureLoader(NotOkay) << PictureLoader(NotOkay_mask);
-    QTest::newRow("Arrow1a") << "Arrow1a" << PictureLoader(Arrow1a) << PictureLoader(Arrow1a_mask);
-    QTest::newRow("Arrow1b") << "Arrow1b" << PictureLoader(Arrow1b) << PictureLoader(Arrow1b_mask);
-    QTest::newRow("ToolMail") << "ToolMail" << PictureLoader(ToolMail) << PictureLoader(ToolMail_mask);
-    QTest::newRow("ToolABook") << "ToolABook" << PictureLoader(ToolABook) << PictureLoader(ToolABook_mask);
-    QTest::newRow("Icon_128") << "Icon_128" << PictureLoader(Icon_128) << PictureLoader(Icon_128_mask);
+    QTest::addColumn<const NamedPicture*>("picture");
+    QTest::newRow("prefs") << "prefs" << &prefs;
+    QTest::newRow("DropText") << "DropText" << &DropText;
+    QTest::newRow("Okay") << "Okay" << &Okay;
+    QTest::newRow("NotOkay") << "NotOkay" << &NotOkay;
+    QTest::newRow("Arrow1a") << "Arrow1a" << &Arrow1a;
+    QTest::newRow("Arrow1b") << "Arrow1b" << &Arrow1b;
+    QTest::newRow("ToolMail") << "ToolMail" << &ToolMail;
+    QTest::newRow("ToolABook") << "ToolABook" << &ToolABook;
+    QTest::newRow("Icon_128") << "Icon_128" << &Icon_128;
 }
 
-// Only this loader's two files are in the package, so loading proves it reads its own; removing
+// Only this picture's two files are in the package, so loading proves it reads its own; removing
 // them proves the second call reads nothing.
-void TestNamedPictures::eachLoaderKeepsItsOwnFiles()
+void TestNamedPictures::eachPictureKeepsItsOwnFiles()
 {
     QFETCH(QString, name);
-    QFETCH(PictureLoader, loader);
-    QFETCH(PictureLoader, maskLoader);
+    QFETCH(const NamedPicture*, picture);
     copyShipped(name + ".png");
     copyShipped(name + "_mask.jpg");
 
-    const auto first = loader();
+    const auto first = (*picture)();
     QVERIFY(first);
     const QImage loaded = first->image();
     QCOMPARE(qAlpha(loaded.pixel(0, 0)), 0);
-    const auto mask = maskLoader();
+    const auto mask = picture->mask();
     QVERIFY(mask);
 
     QVERIFY(QFile::remove(resourcePath(name + ".png")));
     QVERIFY(QFile::remove(resourcePath(name + "_mask.jpg")));
-    QCOMPARE(loader(), first);
-    QCOMPARE(maskLoader(), mask);
+    QCOMPARE((*picture)(), first);
+    QCOMPARE(picture->mask(), mask);
     QCOMPARE(first->image(), loaded);
 }
 

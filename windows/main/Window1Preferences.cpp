@@ -18,10 +18,11 @@ void Window1::PrefButton1_Action()
 
     // The snapshots are the tables as they stand now; the shown lists start as copies of them, the
     // very copy that Restore makes.
-    prefs.Email1ReadError =
+    prefs.Email1Tab.ReadError =
         LoadSnapshot(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1"));
     prefs.RestoreButtonE1_Action();
-    prefs.Email2ReadError = LoadSnapshot(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2"));
+    prefs.Email2Tab.ReadError =
+        LoadSnapshot(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2"));
     prefs.RestoreButtonC1_Action();
 
     // The screen may have changed since start-up, or no position was ever read.

@@ -6,6 +6,7 @@ WindowP::WindowP()
 {
     Layout();
     CreateControls();
+    CreateAddressTabs();
     OpenDialogsOverThis();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/Window.h"
+#include "windows/preferences/AddressTab.h"
 
 #include <functional>
 #include <optional>
@@ -102,21 +103,25 @@ public:
     void Timer1_Action();
     void CloseButton1_Action();
 
-    // Address list editing and the imports from Mail and the address book.
-    void RestoreButtonE1_Action();
-    void RestoreButtonC1_Action();
-    void ClearButtonE1_Action();
-    void ClearButtonC1_Action();
-    void RemoveButtonE1_Action();
-    void RemoveButtonC1_Action();
-    void AddButtonE1_Action();
-    void AddButtonC1_Action();
-    void EditButtonE1_Action();
-    void EditButtonC1_Action();
-    void TimerE1_Action();
-    void TimerC1_Action();
+    // The two address tabs, which work alike: each tab's handlers hand their step to its tab.
+    AddressTab Email1Tab;
+    AddressTab Email2Tab;
+    void RestoreButtonE1_Action() { Email1Tab.Restore(); }
+    void RestoreButtonC1_Action() { Email2Tab.Restore(); }
+    void ClearButtonE1_Action() { Email1Tab.Clear(); }
+    void ClearButtonC1_Action() { Email2Tab.Clear(); }
+    void RemoveButtonE1_Action() { Email1Tab.RemoveSelected(); }
+    void RemoveButtonC1_Action() { Email2Tab.RemoveSelected(); }
+    void AddButtonE1_Action() { Email1Tab.AddNew(); }
+    void AddButtonC1_Action() { Email2Tab.AddNew(); }
+    void EditButtonE1_Action() { Email1Tab.EditSelected(); }
+    void EditButtonC1_Action() { Email2Tab.EditSelected(); }
+    void TimerE1_Action() { Email1Tab.FollowSelection(); }
+    void TimerC1_Action() { Email2Tab.FollowSelection(); }
     bool EmailListbox1_CellBackgroundPaint(Graphics& g, int row, int column);
     bool EmailListbox2_CellBackgroundPaint(Graphics& g, int row, int column);
+
+    // The imports from Mail and the address book.
     void AddButtonE2_Action();
     void EmailButton1_Action();
     void AddButtonC2_Action();
@@ -130,12 +135,6 @@ public:
     // its size decides the default position. This window knows no window above it: the main
     // window fills this in when it is built.
     static inline std::function<Window&()> MainWindow;
-
-    // Why table Email1 or Email2 could not be read into its lists when the window was last opened;
-    // empty when it was read. Close leaves such a table as it is rather than replace its rows by a
-    // list that never held them.
-    QString Email1ReadError;
-    QString Email2ReadError;
 
     // Writes "Preferences.txt" from the settings store.
     void RecordSettings();
@@ -158,8 +157,9 @@ private:
     void CreateControls();
     // Names the list each address dialog writes into, and this window as the one it sits over.
     void OpenDialogsOverThis();
-    void UpdateEmail1();
-    void UpdateEmail2();
+    void CreateAddressTabs();
+    void UpdateEmail1() { Email1Tab.Save(); }
+    void UpdateEmail2() { Email2Tab.Save(); }
     // UpdateEmail1 and UpdateEmail2 in one transaction.
     void SaveAddressLists();
     // Tells, in one message, which lists Close did not save because they were never read.

@@ -6,6 +6,7 @@
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Desktop.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
 
@@ -72,6 +73,28 @@ void WindowP::SaveAddressLists()
     // A failed commit keeps both old tables.
     if (!transaction.commit())
         App().DisplayDatabaseError2(true);
+}
+
+void WindowP::ReportUnreadLists()
+{
+    QStringList lists;
+    for (const AddressTab* tab : {&Email1Tab, &Email2Tab}) {
+        if (const QString note = tab->UnreadNote(); !note.isEmpty())
+            lists << note;
+    }
+    if (lists.isEmpty())
+        return;
+    const QString why =
+        lists.size() == 1
+            ? QStringLiteral(
+                  "This address list was not saved, because it could not be read from the database "
+                  "when the preferences window opened. The addresses stored for it are kept as "
+                  "they were.")
+            : QStringLiteral("These address lists were not saved, because they could not be read from the "
+                             "database when the preferences window opened. The addresses stored for them are "
+                             "kept as they were.");
+    Dialogs::messageBox(why + Text::endOfLine() + Text::endOfLine() + lists.join(Text::endOfLine()) +
+                        Text::endOfLine() + Text::endOfLine() + App().DatabaseFileNote());
 }
 
 bool WindowP::onCloseRequest()

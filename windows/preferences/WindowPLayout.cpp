@@ -37,11 +37,24 @@ void setTextSize(QWidget* widget, int size)
     widget->setFont(font);
 }
 
+// The buttons beside the address lists: both tabs have them, with the same captions, help tags and
+// size. Edit and Remove start disabled, until a row is selected.
+struct ListButton {
+    const char* caption;
+    const char* helpTag;
+    bool enabled = true;
+};
+constexpr ListButton Restore{"Restore", "Click to restore e-mail addresses from the last change"};
+constexpr ListButton Clear{"Clear", "Click to clear the list"};
+constexpr ListButton Remove{"Remove", "Click to remove the selected e-mail address", false};
+constexpr ListButton Edit{"Edit", "Click to edit the selected e-mail address", false};
+constexpr ListButton AddNew{"Add New", "Click to add a new e-mail address to the list"};
+
 // Adds the controls to the window in creation order, each under its name, at its place in window
 // coordinates.
 class Builder {
 public:
-    explicit Builder(Window& window) : m_window(window) {}
+    explicit Builder(class WindowP& window) : m_window(window) {}
 
     template <typename T> T* add(T* control, const char* name, const QRect& area, int textSize)
     {
@@ -52,11 +65,21 @@ public:
     }
 
     PushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& area,
-                       const char* helpTag, int textSize = Size12)
+                       const char* helpTag, void (WindowP::*handler)(), int textSize = Size12)
     {
         auto* button = add(new PushButton(QString::fromUtf8(caption), parent), name, area, textSize);
         button->setToolTip(QString::fromUtf8(helpTag));
         button->setFocusPolicy(Qt::ClickFocus);
+        QObject::connect(button, &PushButton::action, &m_window, handler);
+        return button;
+    }
+
+    PushButton* listButton(QWidget* parent, const char* name, const ListButton& kind, QPoint at,
+                           void (WindowP::*handler)())
+    {
+        PushButton* button =
+            this->button(parent, name, kind.caption, {at, QSize(80, 20)}, kind.helpTag, handler);
+        button->setEnabled(kind.enabled);
         return button;
     }
 
@@ -127,7 +150,7 @@ public:
     }
 
 private:
-    Window& m_window;
+    class WindowP& m_window;
 };
 
 } // namespace
@@ -162,9 +185,8 @@ void WindowP::CreateControls()
     QWidget* email2 = TabPanel1->page(4);
     QWidget* systemFiles = TabPanel1->page(5);
 
-    OpenButton =
-        make.button(systemFiles, "OpenButton", "Open", {70, 115, 76, 20}, "Click to open the system folder");
-    connect(OpenButton, &PushButton::action, this, &WindowP::OpenButton_Action);
+    OpenButton = make.button(systemFiles, "OpenButton", "Open", {70, 115, 76, 20},
+                             "Click to open the system folder", &WindowP::OpenButton_Action);
 
     StaticText2 = make.heading(settings1, "StaticText2", "Some changes may take effect after a restart",
                                {70, 365, 540, 20}, Green);
@@ -189,16 +211,14 @@ void WindowP::CreateControls()
     connect(CheckBoxA2, &CheckBox::action, this, &WindowP::CheckBoxA2_Action);
     connect(CheckBoxA2, &CheckBox::opened, this, &WindowP::CheckBoxA2_Open);
 
-    RestoreButtonE1 = make.button(email1, "RestoreButtonE1", "Restore", {530, 290, 80, 20},
-                                  "Click to restore e-mail addresses from the last change");
-    connect(RestoreButtonE1, &PushButton::action, this, &WindowP::RestoreButtonE1_Action);
+    RestoreButtonE1 =
+        make.listButton(email1, "RestoreButtonE1", Restore, {530, 290}, &WindowP::RestoreButtonE1_Action);
     ClearButtonE1 =
-        make.button(email1, "ClearButtonE1", "Clear", {530, 170, 80, 20}, "Click to clear the list");
-    connect(ClearButtonE1, &PushButton::action, this, &WindowP::ClearButtonE1_Action);
+        make.listButton(email1, "ClearButtonE1", Clear, {530, 170}, &WindowP::ClearButtonE1_Action);
     AddButtonE2 = make.button(
         email1, "AddButtonE2", "Add Mail", {530, 110, 80, 20},
-        "Click to extract sender e-mail addresses from Mail (Clicking on this button will launch Mail.)");
-    connect(AddButtonE2, &PushButton::action, this, &WindowP::AddButtonE2_Action);
+        "Click to extract sender e-mail addresses from Mail (Clicking on this button will launch Mail.)",
+        &WindowP::AddButtonE2_Action);
 
     EmailListbox1 = make.list(email1, "EmailListbox1", 2, {70, 110, 440, 260});
     EmailListbox1->setHeadings({QStringLiteral("E-mail addresses"), QStringLiteral("Full names")});
@@ -216,28 +236,19 @@ void WindowP::CreateControls()
     TimerC1 = make.timer("TimerC1");
     connect(TimerC1, &Timer::action, this, &WindowP::TimerC1_Action);
 
-    RestoreButtonC1 = make.button(email2, "RestoreButtonC1", "Restore", {530, 290, 80, 20},
-                                  "Click to restore e-mail addresses from the last change");
-    connect(RestoreButtonC1, &PushButton::action, this, &WindowP::RestoreButtonC1_Action);
+    RestoreButtonC1 =
+        make.listButton(email2, "RestoreButtonC1", Restore, {530, 290}, &WindowP::RestoreButtonC1_Action);
     ClearButtonC1 =
-        make.button(email2, "ClearButtonC1", "Clear", {530, 230, 80, 20}, "Click to clear the list");
-    connect(ClearButtonC1, &PushButton::action, this, &WindowP::ClearButtonC1_Action);
-    RemoveButtonC1 = make.button(email2, "RemoveButtonC1", "Remove", {530, 200, 80, 20},
-                                 "Click to remove the selected e-mail address");
-    RemoveButtonC1->setEnabled(false);
-    connect(RemoveButtonC1, &PushButton::action, this, &WindowP::RemoveButtonC1_Action);
-    EditButtonC1 = make.button(email2, "EditButtonC1", "Edit", {530, 170, 80, 20},
-                               "Click to edit the selected e-mail address");
-    EditButtonC1->setEnabled(false);
-    connect(EditButtonC1, &PushButton::action, this, &WindowP::EditButtonC1_Action);
+        make.listButton(email2, "ClearButtonC1", Clear, {530, 230}, &WindowP::ClearButtonC1_Action);
+    RemoveButtonC1 =
+        make.listButton(email2, "RemoveButtonC1", Remove, {530, 200}, &WindowP::RemoveButtonC1_Action);
+    EditButtonC1 = make.listButton(email2, "EditButtonC1", Edit, {530, 170}, &WindowP::EditButtonC1_Action);
     AddButtonC2 =
         make.button(email2, "AddButtonC2", "Add Book", {530, 140, 80, 20},
                     "Click to extract e-mail addresses from AddressBook (Clicking on this button will "
-                    "launch AddressBook.)");
-    connect(AddButtonC2, &PushButton::action, this, &WindowP::AddButtonC2_Action);
-    AddButtonC1 = make.button(email2, "AddButtonC1", "Add New", {530, 110, 80, 20},
-                              "Click to add a new e-mail address to the list");
-    connect(AddButtonC1, &PushButton::action, this, &WindowP::AddButtonC1_Action);
+                    "launch AddressBook.)",
+                    &WindowP::AddButtonC2_Action);
+    AddButtonC1 = make.listButton(email2, "AddButtonC1", AddNew, {530, 110}, &WindowP::AddButtonC1_Action);
 
     EmailListbox2 = make.list(email2, "EmailListbox2", 1, {70, 110, 440, 260});
     EmailListbox2->setHeadings({QStringLiteral("Recipient e-mail addresses")});
@@ -251,10 +262,8 @@ void WindowP::CreateControls()
     EmailListbox0a = make.snapshot(email1, "EmailListbox0a", 3, {510, 70, 100, 30});
     EmailListbox0b = make.snapshot(email2, "EmailListbox0b", 1, {510, 70, 100, 30});
 
-    RemoveButtonE1 = make.button(email1, "RemoveButtonE1", "Remove", {530, 140, 80, 20},
-                                 "Click to remove the selected e-mail address");
-    RemoveButtonE1->setEnabled(false);
-    connect(RemoveButtonE1, &PushButton::action, this, &WindowP::RemoveButtonE1_Action);
+    RemoveButtonE1 =
+        make.listButton(email1, "RemoveButtonE1", Remove, {530, 140}, &WindowP::RemoveButtonE1_Action);
 
     CheckBoxA3 = make.checkBox(settings1, "CheckBoxA3", "Launch Mail", {70, 140, 180, 22});
     connect(CheckBoxA3, &CheckBox::action, this, &WindowP::CheckBoxA3_Action);
@@ -282,14 +291,14 @@ void WindowP::CreateControls()
     DefaultFieldA1->setEnabled(false);
     StaticText7 = make.label(GroupBoxB1, "StaticText7", "Path:", {90, 130, 50, 22}, DefaultSize);
     OpenButtonA1 = make.button(GroupBoxB1, "OpenButtonA1", "Show", {235, 160, 76, 20},
-                               "Click to open the specified default folder (volume)", DefaultSize);
-    connect(OpenButtonA1, &PushButton::action, this, &WindowP::OpenButtonA1_Action);
-    SetButtonA1 = make.button(GroupBoxB1, "SetButtonA1", "Set", {145, 160, 76, 20},
-                              "Click to set a default open folder", DefaultSize);
-    connect(SetButtonA1, &PushButton::action, this, &WindowP::SetButtonA1_Action);
+                               "Click to open the specified default folder (volume)",
+                               &WindowP::OpenButtonA1_Action, DefaultSize);
+    SetButtonA1 =
+        make.button(GroupBoxB1, "SetButtonA1", "Set", {145, 160, 76, 20},
+                    "Click to set a default open folder", &WindowP::SetButtonA1_Action, DefaultSize);
 
-    CloseButton1 = make.button(window, "CloseButton1", "Close", {302, 430, 76, 20}, "");
-    connect(CloseButton1, &PushButton::action, this, &WindowP::CloseButton1_Action);
+    CloseButton1 =
+        make.button(window, "CloseButton1", "Close", {302, 430, 76, 20}, "", &WindowP::CloseButton1_Action);
 
     Timer2 = make.timer("Timer2");
     connect(Timer2, &Timer::action, this, &WindowP::Timer2_Action);
@@ -301,22 +310,17 @@ void WindowP::CreateControls()
     OkayField0->hide();
 
     // Worker buttons that other buttons push: above the window's top edge, out of sight.
-    EmailButton1 = make.button(window, "EmailButton1", "Email Addr", {6, -52, 76, 20}, "");
+    EmailButton1 = make.button(window, "EmailButton1", "Email Addr", {6, -52, 76, 20}, "",
+                               &WindowP::EmailButton1_Action);
     EmailButton1->hide();
-    connect(EmailButton1, &PushButton::action, this, &WindowP::EmailButton1_Action);
-    AddressButton1 = make.button(window, "AddressButton1", "ADRBook", {94, -52, 76, 20}, "");
-    connect(AddressButton1, &PushButton::action, this, &WindowP::AddressButton1_Action);
+    AddressButton1 = make.button(window, "AddressButton1", "ADRBook", {94, -52, 76, 20}, "",
+                                 &WindowP::AddressButton1_Action);
 
-    AddButtonE1 = make.button(window, "AddButtonE1", "Add New", {710, 110, 80, 20},
-                              "Click to add a new e-mail address to the list");
+    AddButtonE1 = make.listButton(window, "AddButtonE1", AddNew, {710, 110}, &WindowP::AddButtonE1_Action);
     AddButtonE1->hide();
     AddButtonE1->setEnabled(false);
-    connect(AddButtonE1, &PushButton::action, this, &WindowP::AddButtonE1_Action);
-    EditButtonE1 = make.button(window, "EditButtonE1", "Edit", {710, 142, 80, 20},
-                               "Click to edit the selected e-mail address");
+    EditButtonE1 = make.listButton(window, "EditButtonE1", Edit, {710, 142}, &WindowP::EditButtonE1_Action);
     EditButtonE1->hide();
-    EditButtonE1->setEnabled(false);
-    connect(EditButtonE1, &PushButton::action, this, &WindowP::EditButtonE1_Action);
 
     TextAreaE1 = make.textArea("TextAreaE1", {560, 493, 120, 40});
     TextAreaE2 = make.textArea("TextAreaE2", {560, 540, 120, 40});
@@ -338,7 +342,7 @@ void WindowP::CreateControls()
     ExFieldA2->setAlignment(Qt::AlignCenter);
     ExFieldA2->setHelpTag(QStringLiteral("Number of pixels from the top of the desktop"));
     connect(ExFieldA2, &TextField::opened, this, &WindowP::ExFieldA2_Open);
-    DefaultButtonA1 = make.button(GroupBox1, "DefaultButtonA1", "Default", {749, 282, 76, 20},
-                                  "Default values and 480 pixels and 360 pixels");
-    connect(DefaultButtonA1, &PushButton::action, this, &WindowP::DefaultButtonA1_Action);
+    DefaultButtonA1 =
+        make.button(GroupBox1, "DefaultButtonA1", "Default", {749, 282, 76, 20},
+                    "Default values and 480 pixels and 360 pixels", &WindowP::DefaultButtonA1_Action);
 }

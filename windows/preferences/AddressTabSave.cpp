@@ -1,9 +1,8 @@
-#include "windows/preferences/WindowP.h"
+#include "windows/preferences/AddressTab.h"
 
 #include "app/App.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/Text.h"
-#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ListBox.h"
 
 namespace {
@@ -38,39 +37,13 @@ void rewriteTable(const QString& table, const ListBox* list, const QStringList& 
 
 } // namespace
 
-void WindowP::UpdateEmail1()
+void AddressTab::Save() const
 {
-    if (!Email1ReadError.isEmpty())
-        return;
-    rewriteTable(QStringLiteral("Email1"), EmailListbox1,
-                 {QStringLiteral("EAddress"), QStringLiteral("FullName"), QStringLiteral("AddName")});
+    if (ReadError.isEmpty())
+        rewriteTable(m_table.name, m_controls.list, m_table.columns);
 }
 
-void WindowP::UpdateEmail2()
+QString AddressTab::UnreadNote() const
 {
-    if (!Email2ReadError.isEmpty())
-        return;
-    rewriteTable(QStringLiteral("Email2"), EmailListbox2, {QStringLiteral("EAddress")});
-}
-
-void WindowP::ReportUnreadLists()
-{
-    QStringList lists;
-    if (!Email1ReadError.isEmpty())
-        lists << QStringLiteral("Senders (E-mail 1): ") + Email1ReadError;
-    if (!Email2ReadError.isEmpty())
-        lists << QStringLiteral("Recipients (E-mail 2): ") + Email2ReadError;
-    if (lists.isEmpty())
-        return;
-    const QString why =
-        lists.size() == 1
-            ? QStringLiteral(
-                  "This address list was not saved, because it could not be read from the database "
-                  "when the preferences window opened. The addresses stored for it are kept as "
-                  "they were.")
-            : QStringLiteral("These address lists were not saved, because they could not be read from the "
-                             "database when the preferences window opened. The addresses stored for them are "
-                             "kept as they were.");
-    Dialogs::messageBox(why + Text::endOfLine() + Text::endOfLine() + lists.join(Text::endOfLine()) +
-                        Text::endOfLine() + Text::endOfLine() + App().DatabaseFileNote());
+    return ReadError.isEmpty() ? QString() : m_table.caption + QStringLiteral(": ") + ReadError;
 }
