@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
 PROGRAM=$PWD/$BUILD_DIR/Vellodrin/bin/vellodrin
 OUT=$PWD/docs/screenshots
-DISPLAY_NUMBER=${SCREENSHOT_DISPLAY:-95}
 KEY=$(sed -n 's/^VELLODRIN_DB_KEY:STRING=//p' "$BUILD_DIR/CMakeCache.txt")
 [ -x "$PROGRAM" ] && [ -n "$KEY" ] || { echo "build the program first (tools/dev.sh build)" >&2; exit 1; }
 
@@ -39,12 +38,13 @@ chmod 600 "$HOME/.msmtprc"
 DOCUMENT="$HOME/Documents/Spring newsletter.rtf"
 printf '{\\rtf1\\ansi Spring newsletter\\par}\n' >"$DOCUMENT"
 
-# The X server writes its display number to this pipe once it takes connections.
+# The X server takes the first free display and writes its number to this pipe once it takes
+# connections.
 exec {ready}<> <(:)
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x700x24 -nolisten tcp -displayfd "$ready" &
+Xvfb -screen 0 1024x700x24 -nolisten tcp -displayfd "$ready" &
 PIDS+=($!)
-read -r -u "$ready" _
-export DISPLAY=:$DISPLAY_NUMBER QT_QPA_PLATFORM=xcb
+read -r -u "$ready" display_number
+export DISPLAY=:$display_number QT_QPA_PLATFORM=xcb
 openbox --sm-disable >/dev/null 2>&1 &
 PIDS+=($!)
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done

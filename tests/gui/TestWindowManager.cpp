@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int TestDisplay = 83;
 constexpr int Patience = 20000;
 
 // The Motif hints' function bits.
@@ -204,9 +203,9 @@ void TestWindowManager::onlyMovesFromOutsideAreMovesAndTheLastIsSaved()
 
 int main(int argc, char** argv)
 {
-    XSession session(TestDisplay);
+    XSession session;
     if (!session.isReady()) {
-        qCritical("No X server could be started on display :%d", TestDisplay);
+        qCritical("No X server could be started");
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");

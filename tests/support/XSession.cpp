@@ -22,10 +22,9 @@ void endProcess(pid_t pid)
 
 } // namespace
 
-XSession::XSession(int display)
+XSession::XSession()
 {
-    const std::string name = ":" + std::to_string(display);
-    // The server writes its display number to this pipe once it accepts connections.
+    // The server writes the display number it took to this pipe once it accepts connections.
     int ready[2];
     if (pipe(ready) != 0)
         return;
@@ -33,8 +32,8 @@ XSession::XSession(int display)
     if (m_server == 0) {
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-displayfd",
-               fd.c_str(), static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-displayfd", fd.c_str(),
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -48,8 +47,9 @@ XSession::XSession(int display)
             answer += c;
     }
     close(ready[0]);
-    if (m_server < 0 || answer != std::to_string(display))
+    if (m_server < 0 || answer.empty() || answer.find_first_not_of("0123456789") != std::string::npos)
         return;
+    const std::string name = ":" + answer;
     setenv("DISPLAY", name.c_str(), 1);
     m_ready = true;
     m_windowManager = fork();

@@ -4,12 +4,13 @@
 
 #include <sys/types.h>
 
-// An X server (Xvfb) on one display with a window manager (openbox) on it, for the tests that need
-// a real desktop. The server is ready when the constructor returns; the window manager may still
-// be starting. Both end with the object.
+// An X server (Xvfb) with a window manager (openbox) on it, for the tests that need a real desktop.
+// The server takes the first free display, so that test runs side by side never share one, and
+// DISPLAY names it. It is ready when the constructor returns; the window manager may still be
+// starting. Both end with the object.
 class XSession {
 public:
-    explicit XSession(int display);
+    XSession();
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
