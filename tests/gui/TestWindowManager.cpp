@@ -7,6 +7,7 @@
 #include "windows/preferences/WindowP.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QRegularExpression>
@@ -166,8 +167,14 @@ void TestWindowManager::minimisedDialogComesBackWithItsWindow()
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), Patience);
     // The window manager draws a minimise box anyway; minimising it is what the user does here.
     WindowStateLog states(dialog->frame());
-    output(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
-    QTRY_VERIFY_WITH_TIMEOUT(states.saw(Qt::WindowMinimized), Patience);
+    // A slow start can leave the window manager deaf to the first request (seen under the
+    // sanitizers); the user would click again.
+    bool minimised = false;
+    for (QDeadlineTimer deadline(Patience); !minimised && !deadline.hasExpired();) {
+        output(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
+        minimised = QTest::qWaitFor([&states] { return states.saw(Qt::WindowMinimized); }, 2000);
+    }
+    QVERIFY(minimised);
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(WindowP().frame()->winId()), Patience);
     QTRY_VERIFY(!dialog->frame()->isMinimized());
