@@ -30,7 +30,7 @@ import sys
 import time
 import zlib
 # Not the signal module, which loads enum: that alone would cost more than the rest of a run.
-from _signal import SIGKILL, SIGPIPE, SIGXFSZ
+from _signal import SIGPIPE, SIGXFSZ
 
 EX_USAGE, EX_DATAERR, EX_NOINPUT, EX_UNAVAILABLE, EX_OSERR = 64, 65, 66, 69, 71
 NETWORK_TIMEOUT = 30
@@ -311,27 +311,35 @@ def private_file():
         return os.open(os.environ.get("TMPDIR") or "/tmp", os.O_TMPFILE | os.O_RDWR | os.O_CLOEXEC, 0o600)
 
 
-def feed(pipe, head, body):
-    """Writes the head and then the body, bytes or (descriptor, offset, size) of the kept message,
-    which goes from file to pipe without passing through this process."""
-    write_all(pipe, head)
-    if isinstance(body, bytes):
-        write_all(pipe, body)
-        return
-    source, offset, size = body
-    while size > 0:
-        done = os.splice(source, pipe, size, offset_src=offset)
-        if done <= 0:
-            raise OSError("the kept message ended early")
-        offset += done
-        size -= done
+def message_file(head, body):
+    """The whole message in a private file, ready to be read from its start: the head and then the
+    body, bytes or (descriptor, offset, size) of the kept message, which the kernel copies. msmtp
+    reads a file faster than a pipe, and never sees part of a message."""
+    message = private_file()
+    try:
+        write_all(message, head)
+        if isinstance(body, bytes):
+            write_all(message, body)
+        else:
+            source, offset, size = body
+            while size > 0:
+                done = os.sendfile(message, source, offset, size)
+                if done <= 0:
+                    raise OSError("the kept message ended early")
+                offset += done
+                size -= done
+        os.lseek(message, 0, os.SEEK_SET)
+    except OSError:
+        os.close(message)
+        raise
+    return message
 
 
 def run_msmtp(arguments, head, body):
-    """(exit status, standard error) of msmtp sending the message that feed() gives it. Its standard
-    error goes to a file, so msmtp never waits for this run to read it."""
+    """(exit status, standard error) of msmtp sending the message. Its standard error goes to a
+    file, so msmtp never waits for this run to read it."""
+    message = message_file(head, body)
     report = private_file()
-    message, writer = os.pipe()
     try:
         # With the default handling of the signals this interpreter ignores for itself.
         redirections = [(os.POSIX_SPAWN_DUP2, message, 0), (os.POSIX_SPAWN_DUP2, report, 2)]
@@ -343,17 +351,6 @@ def run_msmtp(arguments, head, body):
         fail(EX_UNAVAILABLE, "cannot run msmtp: %s" % error.strerror)
     finally:
         os.close(message)
-    try:
-        feed(writer, head, body)
-    except BrokenPipeError:
-        pass  # msmtp stopped reading: its status and report say why
-    except OSError:
-        # Stopped before the pipe closes: msmtp would send what it got of the message.
-        os.kill(process, SIGKILL)
-        os.waitpid(process, 0)
-        raise
-    finally:
-        os.close(writer)
     status = os.waitstatus_to_exitcode(os.waitpid(process, 0)[1])
     text = os.pread(report, os.fstat(report).st_size, 0).decode("utf-8", "replace")
     return (status if status >= 0 else 128 - status), text
