@@ -20,6 +20,8 @@
 namespace {
 
 const QString Key = QStringLiteral("135790");
+const QString CreateEmail2 =
+    QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)");
 
 // Made by the sqlcipher tool of SQLCipher 3.4.1 with its default settings (see the script beside it).
 const QString Fixture = QStringLiteral(TEST_DATA_DIR "/database/sqlcipher3-defaults.db");
@@ -264,8 +266,7 @@ void TestDatabase::openedInBackground()
     {
         EmbeddedDatabase writer;
         QVERIFY2(openDatabase(writer, file, true), qPrintable(writer.errorMessage()));
-        VERIFY_SUCCEEDS(writer.sqlExecute(
-            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+        VERIFY_SUCCEEDS(writer.sqlExecute(CreateEmail2));
         VERIFY_SUCCEEDS(
             writer.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')")));
     }
@@ -318,8 +319,7 @@ void TestDatabase::readAheadAnswersOnce()
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
     EmbeddedDatabase other;
     QVERIFY2(openDatabase(other, file, true), qPrintable(other.errorMessage()));
-    VERIFY_SUCCEEDS(other.sqlExecute(
-        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+    VERIFY_SUCCEEDS(other.sqlExecute(CreateEmail2));
     VERIFY_SUCCEEDS(other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')")));
 
     const QString query = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
@@ -372,8 +372,7 @@ void TestDatabase::failedStatementsLeaveDatabaseUsable()
     QCOMPARE(db.errorCode(), 1);
     QCOMPARE(db.errorMessage(), QStringLiteral("no such table: Email2"));
 
-    VERIFY_SUCCEEDS(db.sqlExecute(
-        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+    VERIFY_SUCCEEDS(db.sqlExecute(CreateEmail2));
     QCOMPARE(db.errorMessage(), QString());
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2")), QStringList());
 }
@@ -523,8 +522,7 @@ void TestDatabase::transactions()
         EmbeddedDatabase db;
         QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
         QVERIFY(db.autoCommit());
-        VERIFY_SUCCEEDS(db.sqlExecute(
-            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+        VERIFY_SUCCEEDS(db.sqlExecute(CreateEmail2));
 
         // Under AutoCommit there is never a transaction to end, and ending none is no failure.
         QVERIFY(!db.sqlExecute(QStringLiteral("not sql")));
@@ -696,8 +694,7 @@ void TestDatabase::writesTheFormatOfSQLCipher3()
         OtherLibraryDefaults defaults;
         EmbeddedDatabase db;
         QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
-        VERIFY_SUCCEEDS(db.sqlExecute(
-            QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+        VERIFY_SUCCEEDS(db.sqlExecute(CreateEmail2));
         VERIFY_SUCCEEDS(
             db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('ann@example.com')")));
     }
@@ -730,8 +727,7 @@ void TestDatabase::waitsForABriefLock()
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
     EmbeddedDatabase holder;
     QVERIFY(openDatabase(holder, file, true));
-    VERIFY_SUCCEEDS(holder.sqlExecute(
-        QStringLiteral("create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)")));
+    VERIFY_SUCCEEDS(holder.sqlExecute(CreateEmail2));
     SleepWatch sleeps;
     EmbeddedDatabase reader;
     reader.setBusyTimeout(60000);
