@@ -1,5 +1,8 @@
 #include "platform/core/KeyDerivation.h"
 
+#include "platform/core/Pbkdf2ShaRounds.h"
+#include "platform/core/ScopedOverride.h"
+
 // SHA1_Transform, one compression with the processor's SHA instructions where it has them, is what
 // makes a round cheap; OpenSSL 3 only marks the low-level calls as deprecated.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -54,11 +57,9 @@ void digestOf(const SHA_CTX& context, unsigned char* out)
     }
 }
 
-// Output block `index` (from 1): U1 = HMAC(salt || index), Uj = HMAC(Uj-1), the block is their XOR.
-void deriveBlock(const HmacStates& states, const QByteArray& salt, int iterations, quint32 index,
-                 unsigned char* out)
+// The first round of output block `index` (from 1): U1 = HMAC(salt || index).
+void firstRound(const HmacStates& states, const QByteArray& salt, quint32 index, unsigned char* u)
 {
-    unsigned char u[DigestSize];
     SHA_CTX context = states.inner;
     SHA1_Update(&context, salt.constData(), size_t(salt.size()));
     unsigned char counter[4];
@@ -66,9 +67,19 @@ void deriveBlock(const HmacStates& states, const QByteArray& salt, int iteration
     SHA1_Update(&context, counter, sizeof counter);
     SHA1_Final(u, &context);
     context = states.outer;
-    SHA1_Update(&context, u, sizeof u);
+    SHA1_Update(&context, u, DigestSize);
     SHA1_Final(u, &context);
+    OPENSSL_cleanse(&context, sizeof context);
+}
+
+// Output block `index` (from 1): U1 as above, Uj = HMAC(Uj-1), the block is their XOR.
+void deriveBlock(const HmacStates& states, const QByteArray& salt, int iterations, quint32 index,
+                 unsigned char* out)
+{
+    unsigned char u[DigestSize];
+    firstRound(states, salt, index, u);
     std::memcpy(out, u, DigestSize);
+    SHA_CTX context;
 
     // Every later message is one digest after a prepared pad block: one compression, padded by hand.
     unsigned char block[BlockSize] = {};
@@ -90,19 +101,12 @@ void deriveBlock(const HmacStates& states, const QByteArray& salt, int iteration
     OPENSSL_cleanse(&context, sizeof context);
 }
 
-} // namespace
-
-namespace KeyDerivation {
-
-QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, int iterations, int length)
+// Each output block on a thread of its own.
+void deriveOnThreads(const HmacStates& states, const QByteArray& salt, int iterations, int blocks,
+                     unsigned char* derived)
 {
-    if (iterations < 1 || length < 1)
-        return {};
-    HmacStates states = prepare(password);
-    const int blocks = (length + DigestSize - 1) / DigestSize;
-    std::vector<unsigned char> derived(size_t(blocks) * DigestSize);
     auto derive = [&](int block) {
-        deriveBlock(states, salt, iterations, quint32(block + 1), derived.data() + block * DigestSize);
+        deriveBlock(states, salt, iterations, quint32(block + 1), derived + block * DigestSize);
     };
     std::vector<std::thread> helpers;
     for (int block = 1; block < blocks; ++block) {
@@ -115,6 +119,50 @@ QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, in
     derive(0);
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+Pbkdf2ShaRounds::Sha1Words wordsOf(const SHA_CTX& context)
+{
+    return {context.h0, context.h1, context.h2, context.h3, context.h4};
+}
+
+// Every output block on this thread, two side by side on the SHA extensions: a second thread would
+// cost as much processor time again, which the rest of start-up is waiting for.
+void deriveSideBySide(const HmacStates& states, const QByteArray& salt, int iterations, int blocks,
+                      unsigned char* derived)
+{
+    std::vector<unsigned char> first(size_t(blocks) * DigestSize);
+    for (int block = 0; block < blocks; ++block)
+        firstRound(states, salt, quint32(block + 1), first.data() + block * DigestSize);
+    Pbkdf2ShaRounds::Sha1Words inner = wordsOf(states.inner);
+    Pbkdf2ShaRounds::Sha1Words outer = wordsOf(states.outer);
+    Pbkdf2ShaRounds::deriveLaterRounds(inner, outer, iterations, first.data(), derived, blocks);
+    OPENSSL_cleanse(first.data(), first.size());
+    OPENSSL_cleanse(inner.data(), sizeof inner);
+    OPENSSL_cleanse(outer.data(), sizeof outer);
+}
+
+} // namespace
+
+namespace KeyDerivation {
+
+const ProcessorFeatures& processorFeatures()
+{
+    static ProcessorFeatures real{Pbkdf2ShaRounds::supported()};
+    return ScopedOverride<ProcessorFeatures>::current(real);
+}
+
+QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, int iterations, int length)
+{
+    if (iterations < 1 || length < 1)
+        return {};
+    HmacStates states = prepare(password);
+    const int blocks = (length + DigestSize - 1) / DigestSize;
+    std::vector<unsigned char> derived(size_t(blocks) * DigestSize);
+    if (processorFeatures().shaExtensions)
+        deriveSideBySide(states, salt, iterations, blocks, derived.data());
+    else
+        deriveOnThreads(states, salt, iterations, blocks, derived.data());
     QByteArray key(reinterpret_cast<const char*>(derived.data()), length);
     OPENSSL_cleanse(derived.data(), derived.size());
     OPENSSL_cleanse(&states, sizeof states);
