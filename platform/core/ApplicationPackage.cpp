@@ -5,6 +5,13 @@
 namespace ApplicationPackage {
 namespace {
 QString g_executableOverride;
+
+// The executable's parent's parent.
+std::optional<FolderItem> packageFolder()
+{
+    const auto bin = executableFile().parent();
+    return bin ? bin->parent() : std::nullopt;
+}
 } // namespace
 
 FolderItem executableFile()
@@ -16,15 +23,21 @@ FolderItem executableFile()
 
 std::optional<FolderItem> resourcesFolder()
 {
-    auto contents = executableFile().parent();
-    if (contents)
-        contents = contents->parent();
-    if (!contents)
+    const auto package = packageFolder();
+    if (!package)
         return std::nullopt;
-    const FolderItem resources = contents->child(QStringLiteral("Resources"));
+    const FolderItem resources = package->child(QStringLiteral("Resources"));
     if (!resources.isFolder())
         return std::nullopt;
     return resources;
+}
+
+std::optional<FolderItem> modulesFolder()
+{
+    const auto package = packageFolder();
+    if (!package)
+        return std::nullopt;
+    return package->child(QStringLiteral("lib")).child(executableFile().name());
 }
 
 void setExecutableFileForTesting(const QString& path)

@@ -1,9 +1,12 @@
 #include "platform/widgets/Sound.h"
 
+#include "platform/core/ApplicationPackage.h"
+#include "platform/widgets/player/SoundPlayerModule.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+#include <QMetaObject>
 
 namespace {
 bool isWaveFile(const QString& path)
@@ -20,7 +23,7 @@ Sound::Sound(const FolderItem& file) : m_file(file) {}
 
 Sound::~Sound()
 {
-    delete m_effect.data();
+    delete m_player.data();
 }
 
 std::shared_ptr<Sound> Sound::open(const FolderItem& file)
@@ -30,14 +33,43 @@ std::shared_ptr<Sound> Sound::open(const FolderItem& file)
     return std::make_shared<Sound>(file);
 }
 
+std::optional<FolderItem> Sound::playerModule()
+{
+    const auto modules = ApplicationPackage::modulesFolder();
+    if (!modules)
+        return std::nullopt;
+    return modules->child(QStringLiteral(SOUND_PLAYER_MODULE));
+}
+
 void Sound::play()
 {
     ++m_timesPlayed;
     if (!QCoreApplication::instance())
         return;
-    if (!m_effect) {
-        m_effect = new QSoundEffect(QCoreApplication::instance());
-        m_effect->setSource(QUrl::fromLocalFile(m_file.absolutePath()));
+    if (m_player) {
+        QMetaObject::invokeMethod(m_player, "play");
+    } else if (!m_playerMissing) {
+        m_player = makePlayer();
+        m_playerMissing = !m_player;
     }
-    m_effect->play();
+}
+
+QObject* Sound::makePlayer() const
+{
+    const auto module = playerModule();
+    if (!module || !module->exists()) {
+        // Said here: QLibrary, having tried other names for a missing file, names the last of them.
+        qWarning("No sound: the sound player module %s is missing",
+                 module ? qUtf8Printable(module->absolutePath()) : "of a program without a package");
+        return nullptr;
+    }
+    // Never unloaded: the players it makes live as long as the application object.
+    QLibrary library(module->absolutePath());
+    const auto make = reinterpret_cast<decltype(&makeSoundPlayer)>(library.resolve(makeSoundPlayerSymbol));
+    if (!make) {
+        qWarning("No sound: the sound player module %s could not be loaded: %s",
+                 qUtf8Printable(module->absolutePath()), qUtf8Printable(library.errorString()));
+        return nullptr;
+    }
+    return make(m_file.absolutePath(), QCoreApplication::instance());
 }

@@ -1,13 +1,12 @@
 #include "app/NamedPictures.h"
 
 #include "platform/core/ApplicationPackage.h"
+#include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -62,22 +61,18 @@ private:
     QString resourcePath(const QString& name) const { return m_package->path() + "/Resources/" + name; }
     void copyShipped(const QString& name) const;
 
-    std::unique_ptr<QTemporaryDir> m_package;
+    std::unique_ptr<TemporaryPackage> m_package;
 };
 
 void TestNamedPictures::init()
 {
-    m_package = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir(m_package->path()).mkpath(QStringLiteral("bin")));
-    QVERIFY(QDir(m_package->path()).mkpath(QStringLiteral("Resources")));
-    ApplicationPackage::setExecutableFileForTesting(m_package->path() + QStringLiteral("/bin/vellodrin"));
+    m_package = std::make_unique<TemporaryPackage>(QStringList{QStringLiteral("Resources")});
     forgetNamedPicturesForTesting();
 }
 
 void TestNamedPictures::cleanup()
 {
     forgetNamedPicturesForTesting();
-    ApplicationPackage::setExecutableFileForTesting(QString());
     m_package.reset();
 }
 

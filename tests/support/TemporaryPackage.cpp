@@ -1,0 +1,18 @@
+#include "tests/support/TemporaryPackage.h"
+
+#include "platform/core/ApplicationPackage.h"
+
+#include <QDir>
+#include <QTest>
+
+TemporaryPackage::TemporaryPackage(const QStringList& folders)
+{
+    for (const QString& folder : QStringList{QStringLiteral("bin")} + folders)
+        QVERIFY(QDir(path()).mkpath(folder));
+    ApplicationPackage::setExecutableFileForTesting(path() + QStringLiteral("/bin/vellodrin"));
+}
+
+TemporaryPackage::~TemporaryPackage()
+{
+    ApplicationPackage::setExecutableFileForTesting(QString());
+}
