@@ -9,6 +9,10 @@
 #   vellodrin_startup           startup/              builds App and the windows and ties them together
 #   vellodrin                   startup/main.cpp      the executable
 #
+# vellodrin_sound (platform/widgets/player/) is no layer: a module the executable loads at its first
+# sound, the one target that links Qt Multimedia. It takes only its own header from the widgets
+# layer's folder.
+#
 # No target of the program has the source tree on its include path. A layer's folder is reached
 # through a link in the build tree, <build>/layers/<target>/<folder> -> <source>/<folder>, and the
 # root of those links is on the include path of that layer and of those above it only. Includes
