@@ -1,7 +1,6 @@
 #include "platform/core/Text.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +8,53 @@
 
 namespace {
 
-// ASCII digits only: a digit of another script is not part of a number here.
-constexpr QLatin1String decimalNumber("[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?");
+bool isAsciiDigit(QChar c, int base = 10)
+{
+    const char16_t u = c.unicode();
+    if (base == 16)
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    return u >= '0' && u < '0' + base;
+}
 
-double prefixedValue(const QString& digits, int base)
+qsizetype digitsFrom(QStringView text, qsizetype at, int base = 10)
+{
+    qsizetype end = at;
+    while (end < text.size() && isAsciiDigit(text[end], base))
+        ++end;
+    return end - at;
+}
+
+// The length of the decimal number at the start of `text` (sign, digits with at most one point,
+// exponent), 0 when there is none. ASCII digits only: a digit of another script is not part of a
+// number here. Scanned by hand: start-up reads its settings through here, and a regular expression
+// engine costs memory and time the rest of the run never needs.
+qsizetype decimalNumberLength(QStringView text)
+{
+    qsizetype at = 0;
+    if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')))
+        ++at;
+    const qsizetype whole = digitsFrom(text, at);
+    at += whole;
+    qsizetype fraction = 0;
+    if (at < text.size() && text[at] == QLatin1Char('.')) {
+        fraction = digitsFrom(text, at + 1);
+        if (whole > 0 || fraction > 0)
+            at += 1 + fraction;
+    }
+    if (whole == 0 && fraction == 0)
+        return 0;
+    if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
+        qsizetype exponent = at + 1;
+        if (exponent < text.size() &&
+            (text[exponent] == QLatin1Char('+') || text[exponent] == QLatin1Char('-')))
+            ++exponent;
+        if (const qsizetype digits = digitsFrom(text, exponent))
+            at = exponent + digits;
+    }
+    return at;
+}
+
+double prefixedValue(QStringView digits, int base)
 {
     // Summed as a double, so that no number of digits can overflow.
     double value = 0;
@@ -37,17 +79,21 @@ QStringView trim(QStringView text)
 
 double val(const QString& text)
 {
-    static const QRegularExpression leading(
-        QStringLiteral("^[ \\t]*(?:&([hH][0-9a-fA-F]+|[oO][0-7]+|[bB][01]+)|(%1))").arg(decimalNumber));
-    const QRegularExpressionMatch match = leading.match(text);
-    if (!match.hasMatch())
-        return 0;
-    const QString prefixed = match.captured(1);
-    if (prefixed.isEmpty())
-        return QLocale::c().toDouble(match.capturedView(2));
-    const QChar kind = prefixed.front().toLower();
-    const int base = kind == QLatin1Char('h') ? 16 : kind == QLatin1Char('o') ? 8 : 2;
-    return prefixedValue(prefixed.mid(1), base);
+    QStringView rest(text);
+    while (!rest.isEmpty() && (rest.front() == QLatin1Char(' ') || rest.front() == QLatin1Char('\t')))
+        rest = rest.mid(1);
+    // "&h1F", "&o17", "&b101": hexadecimal, octal and binary.
+    if (rest.size() > 2 && rest.front() == QLatin1Char('&')) {
+        const QChar kind = rest[1].toLower();
+        const int base = kind == QLatin1Char('h')   ? 16
+                         : kind == QLatin1Char('o') ? 8
+                         : kind == QLatin1Char('b') ? 2
+                                                    : 0;
+        const qsizetype digits = base ? digitsFrom(rest, 2, base) : 0;
+        return digits ? prefixedValue(rest.mid(2, digits), base) : 0;
+    }
+    const qsizetype length = decimalNumberLength(rest);
+    return length ? QLocale::c().toDouble(rest.left(length)) : 0;
 }
 
 QString str(qint64 value)
@@ -66,8 +112,8 @@ qint32 toInt32(double value)
 
 bool isNumeric(const QString& text)
 {
-    static const QRegularExpression whole(QRegularExpression::anchoredPattern(QString(decimalNumber)));
-    return whole.match(trim(text)).hasMatch();
+    const QStringView number = trim(QStringView(text));
+    return !number.isEmpty() && decimalNumberLength(number) == number.size();
 }
 
 int countFields(const QString& text, const QString& separator)

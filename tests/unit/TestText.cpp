@@ -51,6 +51,12 @@ void TestText::val_data()
     QTest::newRow("binary") << "&B1012" << 5.0;
     QTest::newRow("prefix without digits") << "&hg" << 0.0;
     QTest::newRow("arabic-indic digit") << "\u0661" << 0.0;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("signed fraction with exponent") << "+.5e2" << 50.0;
+    QTest::newRow("exponent sign without digits") << "1e+" << 1.0;
+    QTest::newRow("second point") << "1.2.3" << 1.2;
+    QTest::newRow("prefix alone") << "&o" << 0.0;
+    QTest::newRow("octal stops at 8") << "&o78" << 7.0;
 }
 
 void TestText::val()
@@ -102,6 +108,10 @@ void TestText::isNumeric_data()
     QTest::newRow("inner space") << "1 2" << false;
     QTest::newRow("exponent without digits") << "1e" << false;
     QTest::newRow("hex") << "&h10" << false;
+    QTest::newRow("trailing point") << "5." << true;
+    QTest::newRow("signed exponent") << "1e+5" << true;
+    QTest::newRow("sign alone") << "+" << false;
+    QTest::newRow("arabic-indic digit") << "\u0661" << false;
 }
 
 void TestText::isNumeric()
