@@ -16,15 +16,26 @@ bool flagIsOn(const QString& line)
     return Text::val(line) == 1;
 }
 
-} // namespace
+// "0" stands for no default subject.
+QString subjectSetting(const QString& line)
+{
+    return line.isEmpty() || line == QLatin1String("0") ? QString() : line;
+}
 
-void PutSettingsInWindows()
+// Where the preferences window goes, and what its position fields say, as start-up read them.
+struct PreferencesPlace {
+    QPoint position;
+    // Where a window whose title bar would be out of reach goes instead; none for the default place.
+    std::optional<QPoint> fallback;
+    QString leftText;
+    QString topText;
+};
+
+void PutSettingsInPreferences(class WindowP& prefs, const PreferencesPlace& place)
 {
     const class App& app = App();
-    WindowP().CheckBoxA5->setValue(flagIsOn(app.MyText08));
-
-    WindowP().EditFieldA5a->setText(
-        app.MyText09.isEmpty() || app.MyText09 == QLatin1String("0") ? QString() : app.MyText09);
+    prefs.CheckBoxA5->setValue(flagIsOn(app.MyText08));
+    prefs.EditFieldA5a->setText(subjectSetting(app.MyText09));
 
     FolderItem folder = SpecialFolder::desktop();
     if (!app.MyText04.isEmpty() && app.MyText04 != QLatin1String("0")) {
@@ -32,40 +43,62 @@ void PutSettingsInWindows()
         if (saved && saved->exists())
             folder = *saved;
     }
-    WindowP().DefaultFieldA1->setText(folder.absolutePath());
-    WindowP().DefaultFieldA1->setHelpTag(folder.absolutePath());
+    prefs.DefaultFieldA1->setText(folder.absolutePath());
+    prefs.DefaultFieldA1->setHelpTag(folder.absolutePath());
 
+    prefs.setLeft(place.position.x());
+    prefs.setTop(place.position.y());
+    if (place.fallback)
+        KeepWithinReach(prefs, *place.fallback);
+    prefs.ExFieldA1->setText(place.leftText);
+    prefs.ExFieldA2->setText(place.topText);
+    prefs.KeepPositionFieldsPassing();
+
+    prefs.CheckBoxA1->setValue(flagIsOn(app.MyText03));
+    prefs.CheckBoxA2->setValue(flagIsOn(app.MyText05));
+    prefs.CheckBoxA3->setValue(flagIsOn(app.MyText06));
+    prefs.CheckBoxA4->setValue(flagIsOn(app.MyText07));
+}
+
+} // namespace
+
+void PutSettingsInWindows()
+{
+    // Asked for while the main window is built, before the preferences window exists.
+    WindowP::StartDefaultSubject = []() -> std::optional<QString> {
+        if (!flagIsOn(App().MyText08))
+            return std::nullopt;
+        return subjectSetting(App().MyText09);
+    };
+
+    const class App& app = App();
+    PreferencesPlace place;
     if (app.MyText01.isEmpty() && app.MyText02.isEmpty()) {
-        const QPoint position = DefaultWindowPosition(Window1());
-        Window1().setLeft(position.x());
-        WindowP().setLeft(position.x());
-        Window1().setTop(position.y());
-        WindowP().setTop(position.y());
-        WindowP().ExFieldA1->setText(Text::str(position.x()));
-        WindowP().ExFieldA2->setText(Text::str(position.y()));
-        Module1::WindowLeft = position.x();
-        Module1::WindowTop = position.y();
+        place.position = DefaultWindowPosition(Window1());
+        Window1().setLeft(place.position.x());
+        Window1().setTop(place.position.y());
+        place.leftText = Text::str(place.position.x());
+        place.topText = Text::str(place.position.y());
+        Module1::WindowLeft = place.position.x();
+        Module1::WindowTop = place.position.y();
     } else {
-        // Taken before the windows move: where a new window was put decides the default.
-        const QPoint fallback = DefaultWindowPosition(Window1());
-        const qint32 left = Text::toInt32(Text::val(app.MyText01));
-        const qint32 top = Text::toInt32(Text::val(app.MyText02));
-        Window1().setLeft(left);
-        WindowP().setLeft(left);
-        Window1().setTop(top);
-        WindowP().setTop(top);
-        KeepWithinReach(Window1(), fallback);
-        KeepWithinReach(WindowP(), fallback);
-        WindowP().ExFieldA1->setText(app.MyText01);
-        WindowP().ExFieldA2->setText(app.MyText02);
+        // Taken before the window moves: where a new window was put decides the default.
+        place.fallback = DefaultWindowPosition(Window1());
+        place.position =
+            QPoint(Text::toInt32(Text::val(app.MyText01)), Text::toInt32(Text::val(app.MyText02)));
+        Window1().setLeft(place.position.x());
+        Window1().setTop(place.position.y());
+        KeepWithinReach(Window1(), *place.fallback);
+        place.leftText = app.MyText01;
+        place.topText = app.MyText02;
         Module1::WindowLeft = Window1().left();
         Module1::WindowTop = Window1().top();
     }
+    WindowP::TakeStartSettings = [place](class WindowP& prefs) { PutSettingsInPreferences(prefs, place); };
+}
 
-    WindowP().KeepPositionFieldsPassing();
-
-    WindowP().CheckBoxA1->setValue(flagIsOn(app.MyText03));
-    WindowP().CheckBoxA2->setValue(flagIsOn(app.MyText05));
-    WindowP().CheckBoxA3->setValue(flagIsOn(app.MyText06));
-    WindowP().CheckBoxA4->setValue(flagIsOn(app.MyText07));
+void ForgetSettingsForWindows()
+{
+    WindowP::TakeStartSettings = nullptr;
+    WindowP::StartDefaultSubject = nullptr;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-// Puts the settings App has just read into the preferences window's controls, which hold them while
-// the program runs, and places the main and the preferences window where they say. The first
-// reference to each window builds it here.
+// Places the main window where the settings App has just read say, and tells the preferences
+// window how to take them into its controls, which hold them while the program runs. That window is
+// built only when first needed, which most runs reach late or never: start-up does not wait for it.
 void PutSettingsInWindows();
+
+// Forgets the settings of an earlier start: with no settings file nothing is put in the windows.
+void ForgetSettingsForWindows();

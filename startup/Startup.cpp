@@ -34,6 +34,7 @@ void InitFileTypes()
 
 void NewAppInstance()
 {
+    ForgetSettingsForWindows();
     new class App();
     // While the preferences window is open it stands in for the hidden main window.
     App().setWindows({PutSettingsInWindows, [] {

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
+#include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PopupMenu.h"
@@ -11,6 +12,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,6 +380,13 @@ void TestChecklistAndSend::defaultSubject()
     QFETCH(QString, subject);
     run->writeSettings({"100", "200", "", "", "", "", "", flag, text});
     run->start();
+    QCOMPARE(Window1().SubFieldA1->text(), subject);
+    // Read from the settings, before the preferences window, which keeps them, is built; a second
+    // main window reads the same from that window.
+    QVERIFY(!ImplicitInstance<class WindowP>::existing());
+    WindowP();
+    Window1().SubFieldA1->setText(QString());
+    Window1().SubFieldA1_Open();
     QCOMPARE(Window1().SubFieldA1->text(), subject);
 }
 

@@ -202,6 +202,8 @@ void TestStartup::readsTheSettings()
     ProgramRun run;
     run.writeSettings(lines);
     run.start();
+    // Built when first needed, with the settings start-up read.
+    QVERIFY(!ImplicitInstance<class WindowP>::existing());
     class WindowP& prefs = WindowP();
     const CheckBox* box[] = {prefs.CheckBoxA1, prefs.CheckBoxA2, prefs.CheckBoxA3, prefs.CheckBoxA4,
                              prefs.CheckBoxA5};

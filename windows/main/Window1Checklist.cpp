@@ -141,8 +141,8 @@ void Window1::SendButtonA1_Action()
 
 void Window1::SubFieldA1_Open()
 {
-    if (WindowP().EditFieldA5->text() == QLatin1String("1"))
-        SubFieldA1->setText(WindowP().EditFieldA5a->text());
+    if (const std::optional<QString> subject = WindowP::DefaultSubject())
+        SubFieldA1->setText(*subject);
 }
 
 bool Window1::SubFieldA1_MouseDown(const QPoint& globalPos)

@@ -18,10 +18,10 @@ class TextArea;
 class TextField;
 class Timer;
 
-// The preferences window. It is built hidden once and lives for the whole run, because its
-// controls are the program's live settings store: hidden flag fields beside the check boxes, a
-// position group outside the window and snapshot lists hold values that the rest of the program
-// reads and writes through these members.
+// The preferences window. It is built hidden when first needed and then lives for the rest of the
+// run, because its controls are the program's live settings store: hidden flag fields beside the
+// check boxes, a position group outside the window and snapshot lists hold values that the rest of
+// the program reads and writes through these members.
 class WindowP : public Window {
     Q_OBJECT
 public:
@@ -135,6 +135,13 @@ public:
     // its size decides the default position. This window knows no window above it: the main
     // window fills this in when it is built.
     static inline std::function<Window&()> MainWindow;
+
+    // How this window takes the settings read at start when it is built, and the default subject
+    // they give until then; start-up says both once it has read a settings file.
+    static inline std::function<void(WindowP&)> TakeStartSettings;
+    static inline std::function<std::optional<QString>()> StartDefaultSubject;
+    // The subject a new message starts with, when the user switched that on.
+    static std::optional<QString> DefaultSubject();
 
     // Writes "Preferences.txt" from the settings store.
     void RecordSettings();

@@ -7,6 +7,7 @@
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/TextField.h"
 
 namespace {
@@ -38,6 +39,18 @@ void WindowP::Event_Open()
 {
     AddressField->setText(App().dFdr->absolutePath());
     AddressField->setHelpTag(AddressField->text());
+    if (TakeStartSettings)
+        TakeStartSettings(*this);
+}
+
+std::optional<QString> WindowP::DefaultSubject()
+{
+    if (const class WindowP* prefs = ImplicitInstance<class WindowP>::existing()) {
+        if (prefs->EditFieldA5->text() != QLatin1String("1"))
+            return std::nullopt;
+        return prefs->EditFieldA5a->text();
+    }
+    return StartDefaultSubject ? StartDefaultSubject() : std::nullopt;
 }
 
 void WindowP::Event_EnableMenuItems()
