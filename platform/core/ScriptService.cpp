@@ -64,11 +64,13 @@ std::optional<FolderItem> ScriptService::scriptFile(int id)
     const QString key = scripts.absoluteFilePath(QString::number(id));
     if (const auto known = found.constFind(key); known != found.cend())
         return FolderItem(*known);
-    const QStringList matches = scripts.entryList({QString::number(id) + QLatin1Char('-') + QLatin1Char('*')},
-                                                  QDir::Files, QDir::Name);
-    if (matches.isEmpty())
-        return std::nullopt;
-    return FolderItem(*found.insert(key, scripts.absoluteFilePath(matches.first())));
+    // Matched by hand: a name filter would bring in the regular expression engine for this alone.
+    const QString prefix = QString::number(id) + QLatin1Char('-');
+    for (const QString& name : scripts.entryList(QDir::Files, QDir::Name)) {
+        if (name.startsWith(prefix))
+            return FolderItem(*found.insert(key, scripts.absoluteFilePath(name)));
+    }
+    return std::nullopt;
 }
 
 ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters,
