@@ -3,17 +3,14 @@
 #include "platform/core/PrivateRuntimeFolder.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtDebug>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,13 +25,23 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
-bool fromThisUser(qintptr descriptor)
-{
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == ::geteuid();
-}
+// One client's connection while its request comes in; the connection closes with the object.
+class Visitor : public QObject {
+public:
+    Visitor(UnixSocket connection, QObject* parent)
+        : QObject(parent), socket(std::move(connection)), readable(socket.descriptor(), QSocketNotifier::Read)
+    {}
+
+    void drop()
+    {
+        readable.setEnabled(false);
+        deleteLater();
+    }
+
+    UnixSocket socket;
+    QSocketNotifier readable;
+    QByteArray received;
+};
 
 } // namespace
 
@@ -45,8 +52,10 @@ SingleInstance::SingleInstance(const QString& programName, const FolderItem& fol
 SingleInstance::~SingleInstance()
 {
     // The socket goes first: a copy that takes the lock next must not find its own socket removed.
-    if (m_server)
-        m_server->close();
+    m_waiting.reset();
+    m_listener = UnixSocket();
+    if (!m_socketPath.isEmpty())
+        ::unlink(nativePath(m_socketPath).constData());
     if (m_lockDescriptor >= 0)
         ::close(m_lockDescriptor);
 }
@@ -85,16 +94,15 @@ QString SingleInstance::socketPath(const QString& programName, const FolderItem&
 bool SingleInstance::askToComeToFront(const QString& socketPath, std::chrono::milliseconds wait)
 {
     const QDeadlineTimer deadline(wait);
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
-    socket.write(Request);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+    const UnixSocket socket = UnixSocket::connect(socketPath, deadline);
+    // Only a copy run by this user is asked.
+    if (!socket.isValid() || !socket.peerIsThisUser() || !socket.send(Request, deadline))
         return false;
     QByteArray answer;
-    while (answer.size() < Answer.size() && socket.waitForReadyRead(int(deadline.remainingTime())))
-        answer += socket.readAll();
+    UnixSocket::Received received = UnixSocket::Received::Nothing;
+    while (answer.size() < Answer.size() && received != UnixSocket::Received::End &&
+           socket.waitForReadable(deadline))
+        received = socket.receive(answer, Answer.size() + 1);
     return answer == Answer;
 }
 
@@ -125,44 +133,42 @@ void SingleInstance::listen()
         return;
     }
     // A socket file there was left by a copy that is gone, since this one holds the lock.
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        qWarning().noquote() << QStringLiteral("Cannot listen on %1: %2").arg(path, m_server->errorString());
-        delete m_server;
-        m_server = nullptr;
+    QString failure;
+    m_listener = UnixSocket::listen(path, &failure);
+    if (!m_listener.isValid()) {
+        qWarning().noquote() << QStringLiteral("Cannot listen on %1: %2").arg(path, failure);
         return;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* connection = m_server->nextPendingConnection())
-            serve(connection);
-    });
+    m_socketPath = path;
+    m_waiting = std::make_unique<QSocketNotifier>(m_listener.descriptor(), QSocketNotifier::Read);
+    connect(m_waiting.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptWaiting);
 }
 
-void SingleInstance::serve(QLocalSocket* connection)
+void SingleInstance::acceptWaiting()
 {
-    const auto drop = [connection] {
-        connection->abort();
-        connection->deleteLater();
-    };
-    if (!fromThisUser(connection->socketDescriptor())) {
-        drop();
+    for (UnixSocket connection = m_listener.accept(); connection.isValid(); connection = m_listener.accept())
+        serve(std::move(connection));
+}
+
+void SingleInstance::serve(UnixSocket connection)
+{
+    if (!connection.peerIsThisUser())
         return;
-    }
-    connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-    QTimer::singleShot(requestMilliseconds, connection, drop);
-    connect(connection, &QLocalSocket::readyRead, this, [this, connection, drop] {
-        const QByteArray received = connection->peek(Request.size() + 1);
-        if (received.size() < Request.size() && Request.startsWith(received))
+    auto* visitor = new Visitor(std::move(connection), this);
+    QTimer::singleShot(requestMilliseconds, visitor, [visitor] { visitor->drop(); });
+    connect(&visitor->readable, &QSocketNotifier::activated, visitor, [this, visitor] {
+        // One byte more than the request tells a longer line from it; no more is ever read.
+        const UnixSocket::Received result = visitor->socket.receive(visitor->received, Request.size() + 1);
+        const QByteArray& received = visitor->received;
+        if (result != UnixSocket::Received::End && received.size() < Request.size() &&
+            Request.startsWith(received))
             return;
-        if (received != Request) {
-            drop();
-            return;
-        }
-        connection->readAll();
-        connection->write(Answer);
-        connection->disconnectFromServer();
-        emit comeToFrontRequested();
+        const bool served = received == Request;
+        if (served)
+            visitor->socket.send(Answer, QDeadlineTimer(0));
+        // Dropped before the signal, whose receivers may end this object and the visitor with it.
+        visitor->drop();
+        if (served)
+            emit comeToFrontRequested();
     });
 }

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/UnixSocket.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // Keeps one running copy of a program per folder. The first copy holds a lock on a file in the
 // folder, which the system drops however the process ends, so a lock left by a crash is simply
 // taken over; it also listens on a local socket in the user's private runtime folder. A later copy
 // finds the lock held and asks the first, through that socket, to come to the front. The socket
-// takes that one fixed request, from the same user only, and nothing else.
+// takes that one fixed request, from the same user only, and nothing else; a client that sends
+// anything else, or nothing within two seconds, is dropped without holding up the copy.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -51,10 +53,13 @@ private:
     enum class Lock { Taken, HeldElsewhere, Unavailable };
     Lock takeLock();
     void listen();
-    void serve(QLocalSocket* connection);
+    void acceptWaiting();
+    void serve(UnixSocket connection);
 
     QString m_programName;
     FolderItem m_folder;
     int m_lockDescriptor = -1;
-    QLocalServer* m_server = nullptr;
+    QString m_socketPath;
+    UnixSocket m_listener;
+    std::unique_ptr<QSocketNotifier> m_waiting;
 };

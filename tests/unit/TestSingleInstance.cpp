@@ -1,6 +1,7 @@
 #include "platform/core/SingleInstance.h"
 #include "tests/support/EnvironmentOverride.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -60,6 +61,20 @@ bool leaveDeadSocket(const QString& path)
     return bound;
 }
 
+// The descriptors of this process's sockets that a program it starts would inherit.
+QList<int> socketsInherited()
+{
+    QList<int> inherited;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
+        const int descriptor = name.toInt();
+        if (QFileInfo(descriptors.filePath(name)).symLinkTarget().contains(QLatin1String("socket:[")) &&
+            !(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC))
+            inherited.append(descriptor);
+    }
+    return inherited;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -75,11 +90,18 @@ private slots:
     void leftoversOfACrashAreTakenOver();
     void onlyTheOneRequestIsServed_data();
     void onlyTheOneRequestIsServed();
-    void silentClientIsDropped();
+    void misbehavingClientDoesNotHoldUpTheCopy_data();
+    void misbehavingClientDoesNotHoldUpTheCopy();
+    void socketPathTooLongIsReported();
     void runtimeFolderOfSomeoneElseIsNotUsed();
     void socketPathWithoutRuntimeVariable();
 
 private:
+    void connectClient(QLocalSocket& client) const
+    {
+        client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
+        QVERIFY(client.waitForConnected(5000));
+    }
     // Runs start() of a second copy on another thread, so that this one can answer it.
     SingleInstance::Start startElsewhere(const FolderItem& folder, std::chrono::milliseconds wait);
 
@@ -221,8 +243,7 @@ void TestSingleInstance::onlyTheOneRequestIsServed()
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
 
     QLocalSocket client;
-    client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
-    QVERIFY(client.waitForConnected(5000));
+    connectClient(client);
     QByteArray answer;
     connect(&client, &QLocalSocket::readyRead, [&] { answer += client.readAll(); });
     for (const QByteArray& part : parts) {
@@ -236,14 +257,51 @@ void TestSingleInstance::onlyTheOneRequestIsServed()
     QCOMPARE(answer, served ? QByteArray("OK\n") : QByteArray());
 }
 
-void TestSingleInstance::silentClientIsDropped()
+void TestSingleInstance::misbehavingClientDoesNotHoldUpTheCopy_data()
 {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("says nothing") << QByteArray() << false;
+    QTest::newRow("half the request") << QByteArray("FRO") << false;
+    QTest::newRow("half the request, then goes") << QByteArray("FRO") << true;
+    QTest::newRow("goes at once") << QByteArray() << true;
+    QTest::newRow("a megabyte without a line end") << QByteArray(1 << 20, 'A') << false;
+}
+
+void TestSingleInstance::misbehavingClientDoesNotHoldUpTheCopy()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, closes);
     SingleInstance first(Program, *m_folder);
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
     QLocalSocket client;
-    client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
-    QVERIFY(client.waitForConnected(5000));
+    connectClient(client);
+    client.write(sent);
+    if (closes)
+        client.disconnectFromServer();
+
+    // Taken before the second start, the client is still there, or being dropped, while it is served;
+    // a silent one is dropped in the end.
+    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(socketsInherited(), QList<int>());
     QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 30000);
+    QCOMPARE(requests.size(), 1);
+}
+
+void TestSingleInstance::socketPathTooLongIsReported()
+{
+    const QString runtime = m_dir->path() + QStringLiteral("/") + QString(120, QLatin1Char('r'));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_environment->set("XDG_RUNTIME_DIR", runtime.toUtf8());
+    SingleInstance first(Program, *m_folder);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^Cannot listen on .*: the path is too long for a socket$")));
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    // A second start cannot reach the first, and says so rather than run beside it.
+    QCOMPARE(startElsewhere(*m_folder, 5s), SingleInstance::Start::OtherSilent);
 }
 
 void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed()
