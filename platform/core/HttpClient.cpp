@@ -1,7 +1,9 @@
 #include "platform/core/HttpClient.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "platform/core/ApplicationPackage.h"
+#include "platform/core/http/HttpTransfers.h"
+
+#include <QLibrary>
 #include <QTimer>
 #include <QUrl>
 
@@ -12,44 +14,53 @@ bool isWebAddress(const QUrl& url)
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
-
-// Errors at the HTTP level (404, 500, ...) still come with a whole reply; transport errors do not.
-bool arrivedWhole(const QNetworkReply* reply)
-{
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    const QNetworkReply::NetworkError code = reply->error();
-    return code == QNetworkReply::NoError ||
-           (code >= QNetworkReply::ContentAccessDenied && code != QNetworkReply::ProtocolFailure);
-}
 } // namespace
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
 
+HttpClient::~HttpClient() = default;
+
 void HttpClient::get(const QString& url)
 {
-    const QUrl address(url, QUrl::StrictMode);
-    if (!isWebAddress(address)) {
-        // No answer ever comes from inside get(), so even this one waits for the event loop.
-        QTimer::singleShot(0, this, [this] { emit error(QNetworkReply::ProtocolUnknownError); });
+    if (!isWebAddress(QUrl(url, QUrl::StrictMode))) {
+        failLater(ProtocolUnknownError);
         return;
     }
-    QNetworkRequest request(address);
-    request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply* reply = m_manager.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    if (HttpTransfers* module = transfers())
+        module->get(url, m_timeoutMs);
+    else
+        failLater(ModuleMissingError);
 }
 
-void HttpClient::finished(QNetworkReply* reply)
+HttpTransfers* HttpClient::transfers()
 {
-    reply->deleteLater();
-    if (arrivedWhole(reply)) {
-        emit pageReceived(reply->url().toString(),
-                          reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                          reply->rawHeaderPairs(), QString::fromUtf8(reply->readAll()));
-        return;
+    if (m_transfers)
+        return m_transfers.get();
+    const auto folder = ApplicationPackage::modulesFolder();
+    const auto module = folder ? std::optional(folder->child(QStringLiteral(HTTP_MODULE))) : std::nullopt;
+    if (!module || !module->exists()) {
+        // Said here: QLibrary, having tried other names for a missing file, names the last of them.
+        qWarning("No web page can be fetched: the HTTP module %s is missing",
+                 module ? qUtf8Printable(module->absolutePath()) : "of a program without a package");
+        return nullptr;
     }
-    // The only abort is the transfer time-out's.
-    const QNetworkReply::NetworkError code = reply->error();
-    emit error(code == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : code);
+    // Never unloaded: nothing tells when the last of its objects is gone.
+    QLibrary library(module->absolutePath());
+    const auto make =
+        reinterpret_cast<decltype(&makeHttpTransfers)>(library.resolve(makeHttpTransfersSymbol));
+    if (!make) {
+        qWarning("No web page can be fetched: the HTTP module %s could not be loaded: %s",
+                 qUtf8Printable(module->absolutePath()), qUtf8Printable(library.errorString()));
+        return nullptr;
+    }
+    m_transfers.reset(make(
+        {[this](const QString& url, int status, const HttpTransfers::Headers& headers,
+                const QByteArray& body) { emit pageReceived(url, status, headers, QString::fromUtf8(body)); },
+         [this](int code) { emit error(code); }}));
+    return m_transfers.get();
+}
+
+void HttpClient::failLater(int code)
+{
+    QTimer::singleShot(0, this, [this, code] { emit error(code); });
 }

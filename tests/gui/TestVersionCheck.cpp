@@ -1,11 +1,14 @@
 #include "BuildSettings.h"
 #include "app/App.h"
+#include "platform/core/ApplicationPackage.h"
 #include "platform/core/HttpClient.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -24,6 +27,7 @@ private slots:
     void replies_data();
     void replies();
     void requestFailure();
+    void requestWithoutTheHttpModule();
     void startsOnlyWhenTheSettingIsOn();
 
 private:
@@ -71,6 +75,17 @@ void TestVersionCheck::requestFailure()
     const quint16 port = server.serverPort();
     server.close();
     Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:%1/version").arg(port));
+    QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
+}
+
+void TestVersionCheck::requestWithoutTheHttpModule()
+{
+    // A package that lost its lib folder: the check fails as any other, and says so.
+    const QTemporaryDir package;
+    ApplicationPackage::setExecutableFileForTesting(package.filePath(QStringLiteral("bin/vellodrin")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^No web page can be fetched: .* is missing$")));
+    Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:9/version"));
     QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
 }
 

@@ -1,11 +1,28 @@
+#include "platform/core/ApplicationPackage.h"
 #include "platform/core/HttpClient.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The program's own modules that this process has mapped.
+bool httpModuleLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libvellodrin_http");
+}
+
+} // namespace
 
 // A one-page web server on 127.0.0.1: answers every request with the canned response, or never
 // answers when it has none.
@@ -41,16 +58,37 @@ class TestHttpClient : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    // First, while no request has loaded the module.
+    void loadsTheModuleAtTheFirstRequest();
     void deliversWholeReplyWhateverStatus_data();
     void deliversWholeReplyWhateverStatus();
     void reportsErrorWhenNoReplyArrives_data();
     void reportsErrorWhenNoReplyArrives();
+    void reportsErrorWithoutTheModule_data();
+    void reportsErrorWithoutTheModule();
 };
 
 void TestHttpClient::initTestCase()
 {
     // A proxy from the environment must not come between the client and the loopback server.
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    // The module is looked for in the built package.
+    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
+}
+
+void TestHttpClient::loadsTheModuleAtTheFirstRequest()
+{
+    HttpClient client;
+    QSignalSpy errors(&client, &HttpClient::error);
+    client.get(QStringLiteral("file:///etc/hostname"));
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(!httpModuleLoaded());
+
+    CannedServer server("HTTP/1.1 204 No Content\r\n\r\n");
+    QSignalSpy pages(&client, &HttpClient::pageReceived);
+    client.get(server.url());
+    QVERIFY(httpModuleLoaded());
+    QTRY_COMPARE(pages.size(), 1);
 }
 
 void TestHttpClient::deliversWholeReplyWhateverStatus_data()
@@ -128,6 +166,44 @@ void TestHttpClient::reportsErrorWhenNoReplyArrives()
     QCOMPARE(errors.size(), 0);
     QTRY_COMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toInt(), code);
+    QCOMPARE(pages.size(), 0);
+}
+
+void TestHttpClient::reportsErrorWithoutTheModule_data()
+{
+    QTest::addColumn<QByteArray>("module");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("is missing$");
+    QTest::newRow("not a library") << QByteArray("#!/bin/sh\n")
+                                   << QStringLiteral("could not be loaded: .*libvellodrin_http\\.so");
+}
+
+void TestHttpClient::reportsErrorWithoutTheModule()
+{
+    QFETCH(QByteArray, module);
+    QFETCH(QString, warning);
+    QTemporaryDir package;
+    if (!module.isEmpty()) {
+        QVERIFY(QDir(package.path()).mkpath(QStringLiteral("lib/vellodrin")));
+        QFile file(package.filePath(QStringLiteral("lib/vellodrin/libvellodrin_http.so")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(module);
+    }
+    ApplicationPackage::setExecutableFileForTesting(package.filePath(QStringLiteral("bin/vellodrin")));
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.0.3");
+    HttpClient client;
+    QSignalSpy pages(&client, &HttpClient::pageReceived);
+    QSignalSpy errors(&client, &HttpClient::error);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^No web page can be fetched: the HTTP module ") +
+                                            QRegularExpression::escape(package.path()) +
+                                            QStringLiteral(".*") + warning));
+    client.get(server.url());
+    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
+    QCOMPARE(errors.size(), 0);
+    QTRY_COMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toInt(), HttpClient::ModuleMissingError);
     QCOMPARE(pages.size(), 0);
 }
 
