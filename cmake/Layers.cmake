@@ -9,9 +9,10 @@
 #   vellodrin_startup           startup/              builds App and the windows and ties them together
 #   vellodrin                   startup/main.cpp      the executable
 #
-# vellodrin_sound (platform/widgets/player/) is no layer: a module the executable loads at its first
-# sound, the one target that links Qt Multimedia. It takes only its own header from the widgets
-# layer's folder.
+# Two modules are no layers: the executable loads them from <package>/lib/vellodrin/ when first
+# needed, vellodrin_sound (platform/widgets/player/) at its first sound and vellodrin_http
+# (platform/core/http/) at its first page fetch. Each is the one target that links Qt Multimedia or
+# Qt Network, and takes only its own header from the folder of the layer that loads it.
 #
 # No target of the program has the source tree on its include path. A layer's folder is reached
 # through a link in the build tree, <build>/layers/<target>/<folder> -> <source>/<folder>, and the
@@ -37,4 +38,17 @@ function(vellodrin_layer target)
 
     target_include_directories(${target} PUBLIC ${include_root})
     target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
+endfunction()
+
+# vellodrin_module(<target> HEADERS_OF <layer> SOURCES <files...> LINKS <libraries...>)
+# A module the program loads with QLibrary from <package>/lib/vellodrin/
+# (ApplicationPackage::modulesFolder), built there and installed with the same layout. It links
+# no layer: only its own header, from the folder of the layer that loads it, is on its include path.
+function(vellodrin_module target)
+    cmake_parse_arguments(PARSE_ARGV 1 MODULE "" "HEADERS_OF" "SOURCES;LINKS")
+    add_library(${target} MODULE ${MODULE_SOURCES})
+    target_include_directories(${target} PRIVATE ${VELLODRIN_LAYER_INCLUDE_ROOT}/${MODULE_HEADERS_OF})
+    target_link_libraries(${target} PRIVATE ${MODULE_LINKS})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF LIBRARY_OUTPUT_DIRECTORY ${VELLODRIN_PACKAGE_DIR}/lib/vellodrin)
+    install(TARGETS ${target} LIBRARY DESTINATION lib/vellodrin)
 endfunction()
