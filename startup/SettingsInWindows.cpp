@@ -9,6 +9,10 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QPoint>
+
+#include <optional>
+
 namespace {
 
 bool flagIsOn(const QString& line)
