@@ -1,6 +1,7 @@
 #include "platform/core/ApplicationPackage.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 
 namespace ApplicationPackage {
 namespace {
@@ -38,6 +39,24 @@ std::optional<FolderItem> modulesFolder()
     if (!package)
         return std::nullopt;
     return package->child(QStringLiteral("lib")).child(executableFile().name());
+}
+
+QFunctionPointer moduleFunction(const QString& fileName, const char* symbol, const char* lacking)
+{
+    const auto folder = modulesFolder();
+    const QString path = folder ? folder->child(fileName).absolutePath() : QString();
+    if (path.isEmpty() || !FolderItem(path).exists()) {
+        // Said here: QLibrary, having tried other names for a missing file, names the last of them.
+        qWarning("%s %s is missing", lacking,
+                 folder ? qUtf8Printable(path) : "of a program without a package");
+        return nullptr;
+    }
+    QLibrary library(path);
+    const QFunctionPointer function = library.resolve(symbol);
+    if (!function)
+        qWarning("%s %s could not be loaded: %s", lacking, qUtf8Printable(path),
+                 qUtf8Printable(library.errorString()));
+    return function;
 }
 
 void setExecutableFileForTesting(const QString& path)

@@ -3,6 +3,7 @@
 #include "platform/core/FolderItem.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -15,6 +16,11 @@ std::optional<FolderItem> resourcesFolder();
 // Where the program's loadable modules are: <package>/lib/<executable's name>, named whether it is
 // there or not, so that a missing module can be reported by its path.
 std::optional<FolderItem> modulesFolder();
+// A function of a module in modulesFolder(), loading the module now if need be. A loaded module is
+// never unloaded: what it made may live as long as the program. Nothing, with one warning that
+// begins with `lacking` ("No sound: the sound player module"), when the module is missing or does
+// not load.
+QFunctionPointer moduleFunction(const QString& fileName, const char* symbol, const char* lacking);
 // Tests point the program at another package layout.
 void setExecutableFileForTesting(const QString& path);
 } // namespace ApplicationPackage

@@ -3,7 +3,6 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/http/HttpTransfers.h"
 
-#include <QLibrary>
 #include <QTimer>
 #include <QUrl>
 
@@ -36,23 +35,10 @@ HttpTransfers* HttpClient::transfers()
 {
     if (m_transfers)
         return m_transfers.get();
-    const auto folder = ApplicationPackage::modulesFolder();
-    const auto module = folder ? std::optional(folder->child(QStringLiteral(HTTP_MODULE))) : std::nullopt;
-    if (!module || !module->exists()) {
-        // Said here: QLibrary, having tried other names for a missing file, names the last of them.
-        qWarning("No web page can be fetched: the HTTP module %s is missing",
-                 module ? qUtf8Printable(module->absolutePath()) : "of a program without a package");
+    const auto make = reinterpret_cast<decltype(&makeHttpTransfers)>(ApplicationPackage::moduleFunction(
+        QStringLiteral(HTTP_MODULE), makeHttpTransfersSymbol, "No web page can be fetched: the HTTP module"));
+    if (!make)
         return nullptr;
-    }
-    // Never unloaded: nothing tells when the last of its objects is gone.
-    QLibrary library(module->absolutePath());
-    const auto make =
-        reinterpret_cast<decltype(&makeHttpTransfers)>(library.resolve(makeHttpTransfersSymbol));
-    if (!make) {
-        qWarning("No web page can be fetched: the HTTP module %s could not be loaded: %s",
-                 qUtf8Printable(module->absolutePath()), qUtf8Printable(library.errorString()));
-        return nullptr;
-    }
     m_transfers.reset(make(
         {[this](const QString& url, int status, const HttpTransfers::Headers& headers,
                 const QByteArray& body) { emit pageReceived(url, status, headers, QString::fromUtf8(body)); },

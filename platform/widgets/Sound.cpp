@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLibrary>
 #include <QMetaObject>
 
 namespace {
@@ -56,20 +55,7 @@ void Sound::play()
 
 QObject* Sound::makePlayer() const
 {
-    const auto module = playerModule();
-    if (!module || !module->exists()) {
-        // Said here: QLibrary, having tried other names for a missing file, names the last of them.
-        qWarning("No sound: the sound player module %s is missing",
-                 module ? qUtf8Printable(module->absolutePath()) : "of a program without a package");
-        return nullptr;
-    }
-    // Never unloaded: the players it makes live as long as the application object.
-    QLibrary library(module->absolutePath());
-    const auto make = reinterpret_cast<decltype(&makeSoundPlayer)>(library.resolve(makeSoundPlayerSymbol));
-    if (!make) {
-        qWarning("No sound: the sound player module %s could not be loaded: %s",
-                 qUtf8Printable(module->absolutePath()), qUtf8Printable(library.errorString()));
-        return nullptr;
-    }
-    return make(m_file.absolutePath(), QCoreApplication::instance());
+    const auto make = reinterpret_cast<decltype(&makeSoundPlayer)>(ApplicationPackage::moduleFunction(
+        QStringLiteral(SOUND_PLAYER_MODULE), makeSoundPlayerSymbol, "No sound: the sound player module"));
+    return make ? make(m_file.absolutePath(), QCoreApplication::instance()) : nullptr;
 }
