@@ -37,7 +37,9 @@ Start watchStart(const BenchContext& context, const QString& program, const QStr
 
 void runStartupBenchmark(BenchContext& context, bool timeRows, bool memoryRows)
 {
-    const int rounds = context.roundsOr(5);
+    // A start takes tens of milliseconds on a shared machine, where one start in a few is slowed by
+    // what else runs: enough pairs that the medians hold still from run to run.
+    const int rounds = context.roundsOr(11);
     const QString bare = context.helper("vellodrin-bench-bare-window");
     for (const int recipients : {10, 50000}) {
         std::printf("Start-up with %d recipients: %d rounds of the program and a bare window in turn\n",
