@@ -41,20 +41,25 @@ std::optional<FolderItem> modulesFolder()
     return package->child(QStringLiteral("lib")).child(executableFile().name());
 }
 
-QFunctionPointer moduleFunction(const QString& fileName, const char* symbol, const char* lacking)
+std::optional<FolderItem> moduleFile(const QString& fileName)
 {
     const auto folder = modulesFolder();
-    const QString path = folder ? folder->child(fileName).absolutePath() : QString();
-    if (path.isEmpty() || !FolderItem(path).exists()) {
+    return folder ? std::optional(folder->child(fileName)) : std::nullopt;
+}
+
+QFunctionPointer moduleFunction(const QString& fileName, const char* symbol, const char* lacking)
+{
+    const auto file = moduleFile(fileName);
+    if (!file || !file->exists()) {
         // Said here: QLibrary, having tried other names for a missing file, names the last of them.
         qWarning("%s %s is missing", lacking,
-                 folder ? qUtf8Printable(path) : "of a program without a package");
+                 file ? qUtf8Printable(file->absolutePath()) : "of a program without a package");
         return nullptr;
     }
-    QLibrary library(path);
+    QLibrary library(file->absolutePath());
     const QFunctionPointer function = library.resolve(symbol);
     if (!function)
-        qWarning("%s %s could not be loaded: %s", lacking, qUtf8Printable(path),
+        qWarning("%s %s could not be loaded: %s", lacking, qUtf8Printable(file->absolutePath()),
                  qUtf8Printable(library.errorString()));
     return function;
 }

@@ -16,6 +16,8 @@ std::optional<FolderItem> resourcesFolder();
 // Where the program's loadable modules are: <package>/lib/<executable's name>, named whether it is
 // there or not, so that a missing module can be reported by its path.
 std::optional<FolderItem> modulesFolder();
+// The module file `fileName` in modulesFolder(), named whether it is there or not.
+std::optional<FolderItem> moduleFile(const QString& fileName);
 // A function of a module in modulesFolder(), loading the module now if need be. A loaded module is
 // never unloaded: what it made may live as long as the program. Nothing, with one warning that
 // begins with `lacking` ("No sound: the sound player module"), when the module is missing or does

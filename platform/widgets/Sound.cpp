@@ -34,10 +34,7 @@ std::shared_ptr<Sound> Sound::open(const FolderItem& file)
 
 std::optional<FolderItem> Sound::playerModule()
 {
-    const auto modules = ApplicationPackage::modulesFolder();
-    if (!modules)
-        return std::nullopt;
-    return modules->child(QStringLiteral(SOUND_PLAYER_MODULE));
+    return ApplicationPackage::moduleFile(QStringLiteral(SOUND_PLAYER_MODULE));
 }
 
 void Sound::play()

@@ -1,14 +1,13 @@
 #include "BuildSettings.h"
 #include "app/App.h"
-#include "platform/core/ApplicationPackage.h"
 #include "platform/core/HttpClient.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TemporaryPackage.h"
 #include "windows/main/Window1.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -81,8 +80,7 @@ void TestVersionCheck::requestFailure()
 void TestVersionCheck::requestWithoutTheHttpModule()
 {
     // A package that lost its lib folder: the check fails as any other, and says so.
-    const QTemporaryDir package;
-    ApplicationPackage::setExecutableFileForTesting(package.filePath(QStringLiteral("bin/vellodrin")));
+    const TemporaryPackage package({});
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^No web page can be fetched: .* is missing$")));
     Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:9/version"));

@@ -6,6 +6,7 @@
 #include <QTest>
 
 TemporaryPackage::TemporaryPackage(const QStringList& folders)
+    : m_previousExecutable(ApplicationPackage::executableFile().absolutePath())
 {
     for (const QString& folder : QStringList{QStringLiteral("bin")} + folders)
         QVERIFY(QDir(path()).mkpath(folder));
@@ -14,5 +15,5 @@ TemporaryPackage::TemporaryPackage(const QStringList& folders)
 
 TemporaryPackage::~TemporaryPackage()
 {
-    ApplicationPackage::setExecutableFileForTesting(QString());
+    ApplicationPackage::setExecutableFileForTesting(m_previousExecutable);
 }

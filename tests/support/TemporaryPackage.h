@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 // A package of the test's own, with <package>/bin/vellodrin as the program's executable and the
-// given folders in it, empty. The program is pointed back at its real executable when it ends.
+// given folders in it, empty. The program is pointed back at the executable it had when it ends.
 class TemporaryPackage {
 public:
     explicit TemporaryPackage(const QStringList& folders);
@@ -17,4 +17,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_previousExecutable;
 };

@@ -1,8 +1,9 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/HttpClient.h"
+#include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -182,14 +182,10 @@ void TestHttpClient::reportsErrorWithoutTheModule()
 {
     QFETCH(QByteArray, module);
     QFETCH(QString, warning);
-    QTemporaryDir package;
-    if (!module.isEmpty()) {
-        QVERIFY(QDir(package.path()).mkpath(QStringLiteral("lib/vellodrin")));
-        QFile file(package.filePath(QStringLiteral("lib/vellodrin/libvellodrin_http.so")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(module);
-    }
-    ApplicationPackage::setExecutableFileForTesting(package.filePath(QStringLiteral("bin/vellodrin")));
+    const TemporaryPackage package({QStringLiteral("lib/vellodrin")});
+    if (!module.isEmpty())
+        TestFiles::write(FolderItem(package.path() + QStringLiteral("/lib/vellodrin/libvellodrin_http.so")),
+                         module);
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.0.3");
     HttpClient client;
     QSignalSpy pages(&client, &HttpClient::pageReceived);
@@ -200,7 +196,6 @@ void TestHttpClient::reportsErrorWithoutTheModule()
                                             QRegularExpression::escape(package.path()) +
                                             QStringLiteral(".*") + warning));
     client.get(server.url());
-    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
     QCOMPARE(errors.size(), 0);
     QTRY_COMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toInt(), HttpClient::ModuleMissingError);
