@@ -2,6 +2,7 @@
 
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/KeyDerivation.h"
+#include "platform/core/PageCrypto.h"
 
 #include <QFile>
 
@@ -34,18 +35,18 @@ const char* const Version4CompatibilitySettings[] = {
     "PRAGMA cipher_plaintext_header_size = 0",
 };
 
-int cipherMajorVersion(sqlite3* connection)
+QByteArray cipherVersion(sqlite3* connection)
 {
-    int major = 0;
+    QByteArray version;
     sqlite3_exec(
         connection, "PRAGMA cipher_version",
         [](void* result, int columns, char** values, char**) {
             if (columns > 0 && values[0])
-                *static_cast<int*>(result) = QByteArray(values[0]).split('.').value(0).toInt();
+                *static_cast<QByteArray*>(result) = values[0];
             return 0;
         },
-        &major, nullptr);
-    return major;
+        &version, nullptr);
+    return version;
 }
 
 // The key SQLCipher would derive from the passphrase for this file, given to it as raw key data
@@ -68,11 +69,13 @@ QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase)
 // Keys the connection and fixes its format; must come before anything reads the file.
 int keyConnection(sqlite3* connection, const QByteArray& path, const QByteArray& passphrase)
 {
+    const QByteArray version = cipherVersion(connection);
     std::vector<const char*> settings;
-    if (cipherMajorVersion(connection) >= 4)
+    if (version.split('.').value(0).toInt() >= 4)
         settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
     settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
     QByteArray key = rawKeyFor(path, passphrase);
+    PageCrypto::install(version);
     int result = sqlite3_key(connection, key.constData(), int(key.size()));
     key.fill('\0');
     for (auto setting = settings.begin(); result == SQLITE_OK && setting != settings.end(); ++setting)

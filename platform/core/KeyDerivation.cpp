@@ -1,11 +1,13 @@
+// SHA1_Transform, one compression with the processor's SHA instructions where it has them, is what
+// makes a round cheap; OpenSSL 3 only marks the low-level calls as deprecated. (HmacSha1.h includes
+// OpenSSL's header.)
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "platform/core/KeyDerivation.h"
 
+#include "platform/core/HmacSha1.h"
 #include "platform/core/Pbkdf2ShaRounds.h"
-#include "platform/core/ScopedOverride.h"
+#include "platform/core/ProcessorFeatures.h"
 
-// SHA1_Transform, one compression with the processor's SHA instructions where it has them, is what
-// makes a round cheap; OpenSSL 3 only marks the low-level calls as deprecated.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
@@ -22,32 +24,6 @@ namespace {
 constexpr int BlockSize = SHA_CBLOCK;
 constexpr int DigestSize = SHA_DIGEST_LENGTH;
 
-struct HmacStates {
-    SHA_CTX inner;
-    SHA_CTX outer;
-};
-
-HmacStates prepare(QByteArray key)
-{
-    if (key.size() > BlockSize) {
-        QByteArray digest(DigestSize, '\0');
-        SHA1(reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()),
-             reinterpret_cast<unsigned char*>(digest.data()));
-        key = digest;
-    }
-    HmacStates states;
-    unsigned char pad[BlockSize];
-    for (auto [context, fill] : {std::pair{&states.inner, 0x36}, std::pair{&states.outer, 0x5c}}) {
-        std::memset(pad, fill, sizeof pad);
-        for (int i = 0; i < key.size(); ++i)
-            pad[i] ^= static_cast<unsigned char>(key[i]);
-        SHA1_Init(context);
-        SHA1_Update(context, pad, sizeof pad);
-    }
-    OPENSSL_cleanse(pad, sizeof pad);
-    return states;
-}
-
 // The state words as the digest's bytes, into the message block of the next compression.
 void digestOf(const SHA_CTX& context, unsigned char* out)
 {
@@ -58,26 +34,21 @@ void digestOf(const SHA_CTX& context, unsigned char* out)
 }
 
 // The first round of output block `index` (from 1): U1 = HMAC(salt || index).
-void firstRound(const HmacStates& states, const QByteArray& salt, quint32 index, unsigned char* u)
+void firstRound(const HmacSha1& hmac, const QByteArray& salt, quint32 index, unsigned char* u)
 {
-    SHA_CTX context = states.inner;
-    SHA1_Update(&context, salt.constData(), size_t(salt.size()));
     unsigned char counter[4];
     qToBigEndian(index, counter);
-    SHA1_Update(&context, counter, sizeof counter);
-    SHA1_Final(u, &context);
-    context = states.outer;
-    SHA1_Update(&context, u, DigestSize);
-    SHA1_Final(u, &context);
-    OPENSSL_cleanse(&context, sizeof context);
+    hmac.sign({std::span(reinterpret_cast<const unsigned char*>(salt.constData()), size_t(salt.size())),
+               std::span(counter)},
+              u);
 }
 
 // Output block `index` (from 1): U1 as above, Uj = HMAC(Uj-1), the block is their XOR.
-void deriveBlock(const HmacStates& states, const QByteArray& salt, int iterations, quint32 index,
+void deriveBlock(const HmacSha1& hmac, const QByteArray& salt, int iterations, quint32 index,
                  unsigned char* out)
 {
     unsigned char u[DigestSize];
-    firstRound(states, salt, index, u);
+    firstRound(hmac, salt, index, u);
     std::memcpy(out, u, DigestSize);
     SHA_CTX context;
 
@@ -87,10 +58,10 @@ void deriveBlock(const HmacStates& states, const QByteArray& salt, int iteration
     qToBigEndian(quint16((BlockSize + DigestSize) * 8), block + BlockSize - 2);
     std::memcpy(block, u, DigestSize);
     for (int round = 1; round < iterations; ++round) {
-        context = states.inner;
+        context = hmac.inner();
         SHA1_Transform(&context, block);
         digestOf(context, block);
-        context = states.outer;
+        context = hmac.outer();
         SHA1_Transform(&context, block);
         digestOf(context, block);
         for (int i = 0; i < DigestSize; ++i)
@@ -102,11 +73,11 @@ void deriveBlock(const HmacStates& states, const QByteArray& salt, int iteration
 }
 
 // Each output block on a thread of its own.
-void deriveOnThreads(const HmacStates& states, const QByteArray& salt, int iterations, int blocks,
+void deriveOnThreads(const HmacSha1& hmac, const QByteArray& salt, int iterations, int blocks,
                      unsigned char* derived)
 {
     auto derive = [&](int block) {
-        deriveBlock(states, salt, iterations, quint32(block + 1), derived + block * DigestSize);
+        deriveBlock(hmac, salt, iterations, quint32(block + 1), derived + block * DigestSize);
     };
     std::vector<std::thread> helpers;
     for (int block = 1; block < blocks; ++block) {
@@ -128,14 +99,14 @@ Pbkdf2ShaRounds::Sha1Words wordsOf(const SHA_CTX& context)
 
 // Every output block on this thread, two side by side on the SHA extensions: a second thread would
 // cost as much processor time again, which the rest of start-up is waiting for.
-void deriveSideBySide(const HmacStates& states, const QByteArray& salt, int iterations, int blocks,
+void deriveSideBySide(const HmacSha1& hmac, const QByteArray& salt, int iterations, int blocks,
                       unsigned char* derived)
 {
     std::vector<unsigned char> first(size_t(blocks) * DigestSize);
     for (int block = 0; block < blocks; ++block)
-        firstRound(states, salt, quint32(block + 1), first.data() + block * DigestSize);
-    Pbkdf2ShaRounds::Sha1Words inner = wordsOf(states.inner);
-    Pbkdf2ShaRounds::Sha1Words outer = wordsOf(states.outer);
+        firstRound(hmac, salt, quint32(block + 1), first.data() + block * DigestSize);
+    Pbkdf2ShaRounds::Sha1Words inner = wordsOf(hmac.inner());
+    Pbkdf2ShaRounds::Sha1Words outer = wordsOf(hmac.outer());
     Pbkdf2ShaRounds::deriveLaterRounds(inner, outer, iterations, first.data(), derived, blocks);
     OPENSSL_cleanse(first.data(), first.size());
     OPENSSL_cleanse(inner.data(), sizeof inner);
@@ -146,26 +117,20 @@ void deriveSideBySide(const HmacStates& states, const QByteArray& salt, int iter
 
 namespace KeyDerivation {
 
-const ProcessorFeatures& processorFeatures()
-{
-    static ProcessorFeatures real{Pbkdf2ShaRounds::supported()};
-    return ScopedOverride<ProcessorFeatures>::current(real);
-}
-
 QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
     if (iterations < 1 || length < 1)
         return {};
-    HmacStates states = prepare(password);
+    const HmacSha1 hmac(reinterpret_cast<const unsigned char*>(password.constData()),
+                        size_t(password.size()));
     const int blocks = (length + DigestSize - 1) / DigestSize;
     std::vector<unsigned char> derived(size_t(blocks) * DigestSize);
-    if (processorFeatures().shaExtensions)
-        deriveSideBySide(states, salt, iterations, blocks, derived.data());
+    if (ProcessorFeatures::current().shaExtensions)
+        deriveSideBySide(hmac, salt, iterations, blocks, derived.data());
     else
-        deriveOnThreads(states, salt, iterations, blocks, derived.data());
+        deriveOnThreads(hmac, salt, iterations, blocks, derived.data());
     QByteArray key(reinterpret_cast<const char*>(derived.data()), length);
     OPENSSL_cleanse(derived.data(), derived.size());
-    OPENSSL_cleanse(&states, sizeof states);
     return key;
 }
 

@@ -10,13 +10,4 @@ namespace KeyDerivation {
 
 QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
-// What of the processor the derivation uses.
-struct ProcessorFeatures {
-    bool shaExtensions = false;
-};
-
-// The features in use: this processor's, unless a test stands others in (ScopedOverride) to take
-// the way of processors without them.
-const ProcessorFeatures& processorFeatures();
-
 } // namespace KeyDerivation

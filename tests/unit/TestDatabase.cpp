@@ -1,9 +1,13 @@
 #include "platform/core/DatabaseRecord.h"
 #include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/PageCrypto.h"
+#include "platform/core/ProcessorFeatures.h"
 #include "platform/core/RecordSet.h"
+#include "platform/core/ScopedOverride.h"
 #include "tests/support/DatabaseChecks.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -171,6 +175,8 @@ private slots:
     void opensFilesOfSQLCipher3Defaults_data();
     void opensFilesOfSQLCipher3Defaults();
     void writesTheFormatOfSQLCipher3();
+    void pagesUseTheProgramsCryptoWhereItCan_data();
+    void pagesUseTheProgramsCryptoWhereItCan();
     void fileOfNoBytesBecomesANewDatabase();
     void waitsForABriefLock();
 };
@@ -224,6 +230,20 @@ void TestDatabase::connectFails_data()
     QTest::newRow("another key") << QByteArray() << QStringLiteral("135791") << 26 << notADatabase;
     QTest::newRow("no key") << QByteArray() << QString() << 26 << notADatabase;
     QTest::newRow("damaged file") << noise << Key << 26 << notADatabase;
+
+    // One byte of the first page's cipher text changed: its MAC no longer matches.
+    QTemporaryDir dir;
+    const FolderItem written = FolderItem(dir.path()).child(QStringLiteral("written"));
+    {
+        EmbeddedDatabase writer;
+        QVERIFY(openDatabase(writer, written, true));
+        VERIFY_SUCCEEDS(writer.sqlExecute(CreateEmail2));
+    }
+    QFile file(written.absolutePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray altered = file.readAll();
+    altered[500] = char(altered[500] ^ 0x01);
+    QTest::newRow("a page altered") << altered << Key << 26 << notADatabase;
 }
 
 void TestDatabase::connectFails()
@@ -700,6 +720,44 @@ void TestDatabase::writesTheFormatOfSQLCipher3()
     }
     QCOMPARE(rowsByTool(file.absolutePath(), Key, QStringLiteral("SELECT EAddress FROM Email2")),
              QStringList{QStringLiteral("ann@example.com")});
+}
+
+void TestDatabase::pagesUseTheProgramsCryptoWhereItCan_data()
+{
+    QTest::addColumn<bool>("aesInstructions");
+    QTest::newRow("with the AES instructions") << true;
+    QTest::newRow("without them") << false;
+}
+
+// Where the processor has the AES instructions the pages are the program's work, otherwise
+// OpenSSL's; the file is the same either way: the sqlcipher tool, on OpenSSL, reads what was written,
+// many pages of it. (The other way round, the fixture the tool made is read above.)
+void TestDatabase::pagesUseTheProgramsCryptoWhereItCan()
+{
+    QFETCH(bool, aesInstructions);
+    if (aesInstructions && !ProcessorFeatures::current().aesInstructions)
+        QSKIP("This processor has no AES instructions.");
+    ProcessorFeatures features = ProcessorFeatures::current();
+    features.aesInstructions = aesInstructions;
+    ScopedOverride<ProcessorFeatures> way(&features);
+
+    ScratchDatabase scratch;
+    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
+    QCOMPARE(rowsOf(scratch.db, QStringLiteral("PRAGMA cipher_provider")),
+             QStringList{aesInstructions ? QString::fromLatin1(PageCrypto::ProviderName)
+                                         : QStringLiteral("openssl")});
+    VERIFY_SUCCEEDS(scratch.db.sqlExecute(CreateEmail2));
+    QStringList addresses;
+    for (int i = 0; i < 400; ++i) {
+        addresses.append(QStringLiteral("recipient%1@example.com").arg(i));
+        VERIFY_SUCCEEDS(scratch.db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
+                                              {addresses.last()}));
+    }
+    scratch.db.close();
+    QVERIFY(QFileInfo(scratch.dir.filePath(QStringLiteral("db"))).size() > 10 * 1024);
+    QCOMPARE(rowsByTool(scratch.dir.filePath(QStringLiteral("db")), Key,
+                        QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
+             addresses);
 }
 
 void TestDatabase::fileOfNoBytesBecomesANewDatabase()

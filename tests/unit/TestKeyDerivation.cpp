@@ -1,4 +1,5 @@
 #include "platform/core/KeyDerivation.h"
+#include "platform/core/ProcessorFeatures.h"
 #include "platform/core/ScopedOverride.h"
 
 #include <QTest>
@@ -28,8 +29,9 @@ constexpr int fileRounds = 64000;
 QByteArray deriveTheWay(bool shaExtensions, const QByteArray& password, const QByteArray& salt,
                         int iterations, int length)
 {
-    KeyDerivation::ProcessorFeatures features{shaExtensions};
-    ScopedOverride<KeyDerivation::ProcessorFeatures> way(&features);
+    ProcessorFeatures features = ProcessorFeatures::current();
+    features.shaExtensions = shaExtensions;
+    ScopedOverride<ProcessorFeatures> way(&features);
     return KeyDerivation::pbkdf2HmacSha1(password, salt, iterations, length);
 }
 
@@ -66,7 +68,7 @@ void TestKeyDerivation::matchesTheStandardVectors()
     QFETCH(QByteArray, salt);
     QFETCH(int, iterations);
     QFETCH(QByteArray, expected);
-    if (shaExtensions && !KeyDerivation::processorFeatures().shaExtensions)
+    if (shaExtensions && !ProcessorFeatures::current().shaExtensions)
         QSKIP("This processor has no SHA extensions.");
     QCOMPARE(deriveTheWay(shaExtensions, password, salt, iterations, int(expected.size() / 2)).toHex(),
              expected);
@@ -114,7 +116,7 @@ void TestKeyDerivation::matchesOpenSsl()
     QFETCH(QByteArray, salt);
     QFETCH(int, iterations);
     QFETCH(int, length);
-    if (shaExtensions && !KeyDerivation::processorFeatures().shaExtensions)
+    if (shaExtensions && !ProcessorFeatures::current().shaExtensions)
         QSKIP("This processor has no SHA extensions.");
     QByteArray expected(length, '\0');
     QVERIFY(PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
