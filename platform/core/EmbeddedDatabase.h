@@ -119,7 +119,9 @@ private:
 
     bool open(int flags);
     OpenSettings settings(int flags) const;
-    static Opened openConnection(const OpenSettings& settings);
+    // The background open derives the key in the key helper program, keeping the work out of this
+    // process (see KeyDerivation::pbkdf2HmacSha1InHelper); an empty path derives it here.
+    static Opened openConnection(const OpenSettings& settings, const QByteArray& keyHelper = {});
     static ReadAhead readAll(sqlite3* connection, const QStringList& queries);
     bool adopt(const Opened& opened);
     // Waits for the background thread to be done with the connection.

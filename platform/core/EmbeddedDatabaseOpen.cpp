@@ -22,6 +22,8 @@ namespace {
 constexpr int KeyIterations = 64000;
 constexpr int KeyBytes = 32;
 constexpr int SaltBytes = 16;
+// Far longer than the helper takes, even on a slow machine; past it the key is derived here after all.
+constexpr std::chrono::seconds KeyHelperLimit(20);
 
 const char* const Version3Settings[] = {
     "PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000",
@@ -51,8 +53,9 @@ QByteArray cipherVersion(sqlite3* connection)
 
 // The key SQLCipher would derive from the passphrase for this file, given to it as raw key data
 // ("x'<hex>'"): the derivation is the slowest step of opening, and ours takes a fraction of its time.
-// A file too short to hold its salt gets the passphrase, and SQLCipher makes a salt of its own.
-QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase)
+// A file too short to hold its salt gets the passphrase, and SQLCipher makes a salt of its own. Given
+// a key helper program, the key is derived there, or here if it fails.
+QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase, const QByteArray& keyHelper)
 {
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -60,21 +63,26 @@ QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase)
     const QByteArray salt = file.read(SaltBytes);
     if (salt.size() != SaltBytes)
         return passphrase;
-    QByteArray key = KeyDerivation::pbkdf2HmacSha1(passphrase, salt, KeyIterations, KeyBytes);
+    QByteArray key = KeyDerivation::pbkdf2HmacSha1InHelper(keyHelper, passphrase, salt, KeyIterations,
+                                                           KeyBytes, KeyHelperLimit)
+                         .value_or(QByteArray());
+    if (key.isEmpty())
+        key = KeyDerivation::pbkdf2HmacSha1(passphrase, salt, KeyIterations, KeyBytes);
     QByteArray raw = "x'" + key.toHex() + "'";
     key.fill('\0');
     return raw;
 }
 
 // Keys the connection and fixes its format; must come before anything reads the file.
-int keyConnection(sqlite3* connection, const QByteArray& path, const QByteArray& passphrase)
+int keyConnection(sqlite3* connection, const QByteArray& path, const QByteArray& passphrase,
+                  const QByteArray& keyHelper)
 {
     const QByteArray version = cipherVersion(connection);
     std::vector<const char*> settings;
     if (version.split('.').value(0).toInt() >= 4)
         settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
     settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
-    QByteArray key = rawKeyFor(path, passphrase);
+    QByteArray key = rawKeyFor(path, passphrase, keyHelper);
     PageCrypto::install(version);
     int result = sqlite3_key(connection, key.constData(), int(key.size()));
     key.fill('\0');
@@ -107,8 +115,10 @@ void EmbeddedDatabase::connectInBackground(const QStringList& readAhead)
     std::future<Opened> opening = opened.get_future();
     try {
         m_readingAhead = std::async(
-            std::launch::async, [settings = m_openingWith, readAhead, opened = std::move(opened)]() mutable {
-                const Opened connection = openConnection(settings);
+            std::launch::async,
+            [settings = m_openingWith, readAhead, opened = std::move(opened),
+             keyHelper = KeyDerivation::helperProgram().value_or(QByteArray())]() mutable {
+                const Opened connection = openConnection(settings, keyHelper);
                 opened.set_value(connection);
                 return connection.connection ? readAll(connection.connection, readAhead) : ReadAhead();
             });
@@ -162,14 +172,15 @@ EmbeddedDatabase::OpenSettings EmbeddedDatabase::settings(int flags) const
 }
 
 // Runs on the background thread as well: it touches nothing of the object.
-EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& settings)
+EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& settings,
+                                                          const QByteArray& keyHelper)
 {
     sqlite3* connection = nullptr;
     int result = sqlite3_open_v2(settings.path.constData(), &connection, settings.flags, nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_busy_timeout(connection, settings.busyTimeout);
     if (result == SQLITE_OK && !settings.key.isEmpty())
-        result = keyConnection(connection, settings.path, settings.key);
+        result = keyConnection(connection, settings.path, settings.key, keyHelper);
     if (result == SQLITE_OK) {
         result = sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }

@@ -1,119 +1,7 @@
-// SHA1_Transform, one compression with the processor's SHA instructions where it has them, is what
-// makes a round cheap; OpenSSL 3 only marks the low-level calls as deprecated. (HmacSha1.h includes
-// OpenSSL's header.)
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include "platform/core/KeyDerivation.h"
 
-#include "platform/core/HmacSha1.h"
-#include "platform/core/Pbkdf2ShaRounds.h"
+#include "platform/core/Pbkdf2.h"
 #include "platform/core/ProcessorFeatures.h"
-
-#include <openssl/crypto.h>
-#include <openssl/sha.h>
-
-#include <QtEndian>
-
-#include <algorithm>
-#include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
-
-namespace {
-
-constexpr int BlockSize = SHA_CBLOCK;
-constexpr int DigestSize = SHA_DIGEST_LENGTH;
-
-// The state words as the digest's bytes, into the message block of the next compression.
-void digestOf(const SHA_CTX& context, unsigned char* out)
-{
-    for (const unsigned int word : {context.h0, context.h1, context.h2, context.h3, context.h4}) {
-        qToBigEndian(quint32(word), out);
-        out += 4;
-    }
-}
-
-// The first round of output block `index` (from 1): U1 = HMAC(salt || index).
-void firstRound(const HmacSha1& hmac, const QByteArray& salt, quint32 index, unsigned char* u)
-{
-    unsigned char counter[4];
-    qToBigEndian(index, counter);
-    hmac.sign({std::span(reinterpret_cast<const unsigned char*>(salt.constData()), size_t(salt.size())),
-               std::span(counter)},
-              u);
-}
-
-// Output block `index` (from 1): U1 as above, Uj = HMAC(Uj-1), the block is their XOR.
-void deriveBlock(const HmacSha1& hmac, const QByteArray& salt, int iterations, quint32 index,
-                 unsigned char* out)
-{
-    unsigned char u[DigestSize];
-    firstRound(hmac, salt, index, u);
-    std::memcpy(out, u, DigestSize);
-    SHA_CTX context;
-
-    // Every later message is one digest after a prepared pad block: one compression, padded by hand.
-    unsigned char block[BlockSize] = {};
-    block[DigestSize] = 0x80;
-    qToBigEndian(quint16((BlockSize + DigestSize) * 8), block + BlockSize - 2);
-    std::memcpy(block, u, DigestSize);
-    for (int round = 1; round < iterations; ++round) {
-        context = hmac.inner();
-        SHA1_Transform(&context, block);
-        digestOf(context, block);
-        context = hmac.outer();
-        SHA1_Transform(&context, block);
-        digestOf(context, block);
-        for (int i = 0; i < DigestSize; ++i)
-            out[i] ^= block[i];
-    }
-    OPENSSL_cleanse(block, sizeof block);
-    OPENSSL_cleanse(u, sizeof u);
-    OPENSSL_cleanse(&context, sizeof context);
-}
-
-// Each output block on a thread of its own.
-void deriveOnThreads(const HmacSha1& hmac, const QByteArray& salt, int iterations, int blocks,
-                     unsigned char* derived)
-{
-    auto derive = [&](int block) {
-        deriveBlock(hmac, salt, iterations, quint32(block + 1), derived + block * DigestSize);
-    };
-    std::vector<std::thread> helpers;
-    for (int block = 1; block < blocks; ++block) {
-        try {
-            helpers.emplace_back(derive, block);
-        } catch (const std::system_error&) {
-            derive(block);
-        }
-    }
-    derive(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
-Pbkdf2ShaRounds::Sha1Words wordsOf(const SHA_CTX& context)
-{
-    return {context.h0, context.h1, context.h2, context.h3, context.h4};
-}
-
-// Every output block on this thread, two side by side on the SHA extensions: a second thread would
-// cost as much processor time again, which the rest of start-up is waiting for.
-void deriveSideBySide(const HmacSha1& hmac, const QByteArray& salt, int iterations, int blocks,
-                      unsigned char* derived)
-{
-    std::vector<unsigned char> first(size_t(blocks) * DigestSize);
-    for (int block = 0; block < blocks; ++block)
-        firstRound(hmac, salt, quint32(block + 1), first.data() + block * DigestSize);
-    Pbkdf2ShaRounds::Sha1Words inner = wordsOf(hmac.inner());
-    Pbkdf2ShaRounds::Sha1Words outer = wordsOf(hmac.outer());
-    Pbkdf2ShaRounds::deriveLaterRounds(inner, outer, iterations, first.data(), derived, blocks);
-    OPENSSL_cleanse(first.data(), first.size());
-    OPENSSL_cleanse(inner.data(), sizeof inner);
-    OPENSSL_cleanse(outer.data(), sizeof outer);
-}
-
-} // namespace
 
 namespace KeyDerivation {
 
@@ -121,16 +9,13 @@ QByteArray pbkdf2HmacSha1(const QByteArray& password, const QByteArray& salt, in
 {
     if (iterations < 1 || length < 1)
         return {};
-    const HmacSha1 hmac(reinterpret_cast<const unsigned char*>(password.constData()),
-                        size_t(password.size()));
-    const int blocks = (length + DigestSize - 1) / DigestSize;
-    std::vector<unsigned char> derived(size_t(blocks) * DigestSize);
-    if (ProcessorFeatures::current().shaExtensions)
-        deriveSideBySide(hmac, salt, iterations, blocks, derived.data());
-    else
-        deriveOnThreads(hmac, salt, iterations, blocks, derived.data());
-    QByteArray key(reinterpret_cast<const char*>(derived.data()), length);
-    OPENSSL_cleanse(derived.data(), derived.size());
+    const auto bytesOf = [](const QByteArray& data) {
+        return Pbkdf2::Bytes(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
+    };
+    QByteArray key(length, Qt::Uninitialized);
+    Pbkdf2::hmacSha1(bytesOf(password), bytesOf(salt), iterations,
+                     std::span(reinterpret_cast<unsigned char*>(key.data()), size_t(length)),
+                     ProcessorFeatures::current().shaExtensions);
     return key;
 }
 

@@ -1,14 +1,15 @@
 #include "platform/core/Pbkdf2ShaRounds.h"
 
+#include "platform/core/BigEndian.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <openssl/crypto.h>
 
-#include <QtEndian>
-
 #include <cpuid.h>
 #include <immintrin.h>
 
+#include <cstdint>
 #include <utility>
 
 // Everything that runs the SHA instructions; the rest of the program is built for any x86-64.
@@ -93,17 +94,17 @@ template <int Lanes>
 
 [[SHA_TARGET]] State digestAt(const unsigned char* bytes)
 {
-    const auto word = [bytes](int i) { return int(qFromBigEndian<quint32>(bytes + 4 * i)); };
+    const auto word = [bytes](int i) { return int(BigEndian::load(bytes + 4 * i)); };
     return {_mm_set_epi32(word(0), word(1), word(2), word(3)), _mm_set_epi32(word(4), 0, 0, 0)};
 }
 
 [[SHA_TARGET]] void store(const State& digest, unsigned char* out)
 {
-    alignas(16) quint32 words[8];
+    alignas(16) std::uint32_t words[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(words), digest.abcd);
     _mm_store_si128(reinterpret_cast<__m128i*>(words + 4), digest.e);
     for (const int word : {3, 2, 1, 0, 7}) {
-        qToBigEndian(words[word], out);
+        BigEndian::store(words[word], out);
         out += 4;
     }
     OPENSSL_cleanse(words, sizeof words);
@@ -181,7 +182,7 @@ bool supported()
 
 void deriveLaterRounds(const Sha1Words&, const Sha1Words&, int, const unsigned char*, unsigned char*, int)
 {
-    Q_UNREACHABLE();
+    std::abort();
 }
 
 } // namespace Pbkdf2ShaRounds

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <array>
+#include <cstdint>
 
 // PBKDF2-HMAC-SHA1's rounds after the first on the processor's SHA extensions. Each SHA-1 chain
 // waits on its own last result, so two output blocks run side by side on one thread, in about the
@@ -10,7 +9,7 @@
 namespace Pbkdf2ShaRounds {
 
 // A SHA-1 state: h0 to h4.
-using Sha1Words = std::array<quint32, 5>;
+using Sha1Words = std::array<std::uint32_t, 5>;
 
 // Whether this processor has the instructions that deriveLaterRounds needs.
 bool supported();

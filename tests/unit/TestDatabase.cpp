@@ -1,10 +1,13 @@
+#include "platform/core/ApplicationPackage.h"
 #include "platform/core/DatabaseRecord.h"
 #include "platform/core/EmbeddedDatabase.h"
+#include "platform/core/KeyDerivation.h"
 #include "platform/core/PageCrypto.h"
 #include "platform/core/ProcessorFeatures.h"
 #include "platform/core/RecordSet.h"
 #include "platform/core/ScopedOverride.h"
 #include "tests/support/DatabaseChecks.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +160,7 @@ private slots:
     void keyedRoundTrip();
     void connectFails_data();
     void connectFails();
+    void openedInBackground_data();
     void openedInBackground();
     void readAheadAnswersOnce_data();
     void readAheadAnswersOnce();
@@ -279,8 +283,20 @@ void TestDatabase::connectFails()
     }
 }
 
+void TestDatabase::openedInBackground_data()
+{
+    QTest::addColumn<bool>("keyHelper");
+    QTest::newRow("key derived in the helper program") << true;
+    QTest::newRow("key derived on the thread, without the helper") << false;
+}
+
 void TestDatabase::openedInBackground()
 {
+    QFETCH(bool, keyHelper);
+    ApplicationPackage::setExecutableFileForTesting(keyHelper
+                                                        ? packageDir() + QStringLiteral("/bin/vellodrin")
+                                                        : QStringLiteral("/nonexistent/bin/vellodrin"));
+    QCOMPARE(bool(KeyDerivation::helperProgram()), keyHelper);
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
     {
