@@ -66,8 +66,12 @@ QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase, const
     QByteArray key = KeyDerivation::pbkdf2HmacSha1InHelper(keyHelper, passphrase, salt, KeyIterations,
                                                            KeyBytes, KeyHelperLimit)
                          .value_or(QByteArray());
-    if (key.isEmpty())
+    if (key.isEmpty()) {
+        if (!keyHelper.isEmpty())
+            qWarning("The key helper %s failed; the database key is derived in the program instead.",
+                     keyHelper.constData());
         key = KeyDerivation::pbkdf2HmacSha1(passphrase, salt, KeyIterations, KeyBytes);
+    }
     QByteArray raw = "x'" + key.toHex() + "'";
     key.fill('\0');
     return raw;

@@ -2,17 +2,14 @@
 
 #include "platform/core/AesCbc.h"
 #include "platform/core/HmacSha1.h"
-#include "platform/core/KeyDerivation.h"
+#include "platform/core/Pbkdf2.h"
 #include "platform/core/ProcessorFeatures.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <openssl/crypto.h>
-
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstring>
 #include <span>
 
 namespace {
@@ -107,17 +104,12 @@ int hmac(void*, unsigned char* key, int keyLength, unsigned char* in, int inLeng
 int kdf(void*, const unsigned char* pass, int passLength, unsigned char* salt, int saltLength, int iterations,
         int keyLength, unsigned char* key)
 {
-    if (passLength < 0 || saltLength < 0)
+    if (passLength < 0 || saltLength < 0 || iterations < 1 || keyLength < 1)
         return SQLITE_ERROR;
-    QByteArray password(reinterpret_cast<const char*>(pass), passLength);
-    QByteArray derived = KeyDerivation::pbkdf2HmacSha1(
-        password, QByteArray(reinterpret_cast<const char*>(salt), saltLength), iterations, keyLength);
-    const bool derivedWhole = derived.size() == keyLength;
-    if (derivedWhole)
-        std::memcpy(key, derived.constData(), size_t(keyLength));
-    OPENSSL_cleanse(password.data(), size_t(password.size()));
-    OPENSSL_cleanse(derived.data(), size_t(derived.size()));
-    return derivedWhole ? SQLITE_OK : SQLITE_ERROR;
+    Pbkdf2::hmacSha1(Pbkdf2::Bytes(pass, size_t(passLength)), Pbkdf2::Bytes(salt, size_t(saltLength)),
+                     iterations, std::span(key, size_t(keyLength)),
+                     ProcessorFeatures::current().shaExtensions);
+    return SQLITE_OK;
 }
 
 int cipher(void*, int mode, unsigned char* key, int keyLength, unsigned char* iv, unsigned char* in,
