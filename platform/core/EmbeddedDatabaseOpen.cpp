@@ -77,19 +77,17 @@ QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase, const
     return raw;
 }
 
-// Keys the connection and fixes its format; must come before anything reads the file.
-int keyConnection(sqlite3* connection, const QByteArray& path, const QByteArray& passphrase,
-                  const QByteArray& keyHelper)
+// Keys the connection with `key` (rawKeyFor's) and fixes its format; must come before anything
+// reads the file.
+int keyConnection(sqlite3* connection, const QByteArray& key)
 {
     const QByteArray version = cipherVersion(connection);
     std::vector<const char*> settings;
     if (version.split('.').value(0).toInt() >= 4)
         settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
     settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
-    QByteArray key = rawKeyFor(path, passphrase, keyHelper);
     PageCrypto::install(version);
     int result = sqlite3_key(connection, key.constData(), int(key.size()));
-    key.fill('\0');
     for (auto setting = settings.begin(); result == SQLITE_OK && setting != settings.end(); ++setting)
         result = sqlite3_exec(connection, *setting, nullptr, nullptr, nullptr);
     return result;
@@ -179,12 +177,16 @@ EmbeddedDatabase::OpenSettings EmbeddedDatabase::settings(int flags) const
 EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& settings,
                                                           const QByteArray& keyHelper)
 {
+    // The key first: while the helper derives it, this thread touches nothing of the process.
+    QByteArray key =
+        settings.key.isEmpty() ? QByteArray() : rawKeyFor(settings.path, settings.key, keyHelper);
     sqlite3* connection = nullptr;
     int result = sqlite3_open_v2(settings.path.constData(), &connection, settings.flags, nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_busy_timeout(connection, settings.busyTimeout);
-    if (result == SQLITE_OK && !settings.key.isEmpty())
-        result = keyConnection(connection, settings.path, settings.key, keyHelper);
+    if (result == SQLITE_OK && !key.isEmpty())
+        result = keyConnection(connection, key);
+    key.fill('\0');
     if (result == SQLITE_OK) {
         result = sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
