@@ -11,7 +11,6 @@
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
-#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -21,8 +20,8 @@ namespace {
 
 using Bytes = Pbkdf2::Bytes;
 
-constexpr int BlockSize = SHA_CBLOCK;
-constexpr int DigestSize = SHA_DIGEST_LENGTH;
+constexpr int BlockSize = HmacSha1::BlockSize;
+constexpr int DigestSize = HmacSha1::DigestSize;
 
 // The state words as the digest's bytes, into the message block of the next compression.
 void digestOf(const SHA_CTX& context, unsigned char* out)
@@ -52,8 +51,7 @@ void deriveBlock(const HmacSha1& hmac, Bytes salt, int iterations, std::uint32_t
     // Every later message is one digest after a prepared pad block: one compression, padded by hand.
     unsigned char block[BlockSize] = {};
     block[DigestSize] = 0x80;
-    block[BlockSize - 2] = ((BlockSize + DigestSize) * 8) >> 8;
-    block[BlockSize - 1] = ((BlockSize + DigestSize) * 8) & 0xff;
+    BigEndian::store((BlockSize + DigestSize) * 8, block + BlockSize - 4);
     std::memcpy(block, u, DigestSize);
     for (int round = 1; round < iterations; ++round) {
         context = hmac.inner();

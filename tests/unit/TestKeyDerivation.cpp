@@ -1,8 +1,10 @@
 #include "platform/core/ApplicationPackage.h"
+#include "platform/core/FolderItem.h"
 #include "platform/core/KeyDerivation.h"
 #include "platform/core/ProcessorFeatures.h"
 #include "platform/core/ScopedOverride.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,11 +61,8 @@ bool skipped(Way way)
 QByteArray helperScript(const QTemporaryDir& dir, const QByteArray& body)
 {
     const QString path = dir.filePath(QStringLiteral("helper"));
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body + '\n') < 0)
-        return {};
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestFiles::write(FolderItem(path), "#!/bin/sh\n" + body + '\n');
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return QFile::encodeName(path);
 }
 
