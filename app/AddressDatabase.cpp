@@ -62,6 +62,14 @@ void StartOpeningAddressDatabase()
     headStart() = std::move(db);
 }
 
+StoredAddressRows TakeStoredAddressRows(EmbeddedDatabase& db)
+{
+    QList<std::optional<QueryRows>> rows = db.takeRowsReadAhead();
+    if (rows.size() != 2)
+        return {};
+    return {std::move(rows[0]), std::move(rows[1])};
+}
+
 std::unique_ptr<EmbeddedDatabase> TakeAddressDatabase(const FolderItem& supportFolder)
 {
     std::unique_ptr<EmbeddedDatabase> db = std::move(headStart());

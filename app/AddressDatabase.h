@@ -2,15 +2,23 @@
 
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/RecordSet.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // What the main window reads from the address database as it is built: the stored recipients, and
 // the stored senders.
 inline const QString StoredRecipientsQuery = QStringLiteral("SELECT EAddress FROM Email2");
 inline const QString StoredSendersQuery = QStringLiteral("SELECT EAddress,FullName Text,AddName FROM Email1");
+
+// The rows of those two queries as the opening at start read them, while Qt started.
+struct StoredAddressRows {
+    std::optional<QueryRows> recipients;
+    std::optional<QueryRows> senders;
+};
 
 // The address database file "vellodrin" in the support folder.
 FolderItem AddressDatabaseFile(const FolderItem& supportFolder);
@@ -24,12 +32,17 @@ void CreateAddressTables(EmbeddedDatabase& db);
 
 // Deriving the database key takes tens of milliseconds, which the program would otherwise spend
 // waiting before its first window. Called first thing, this begins opening an existing address
-// database in the background while Qt starts, and reading ahead what the main window will read; the
+// database in the background while Qt starts, and reading the two lists the main window shows; the
 // opening step of the Open event then takes it over, and reports its outcome as it would its own.
+// It touches no QObject: Qt takes the thread that makes the first one for its main thread.
 void StartOpeningAddressDatabase();
 // The database begun by StartOpeningAddressDatabase when it is the one of this support folder, set
 // up and being opened; otherwise a new one, set up.
 std::unique_ptr<EmbeddedDatabase> TakeAddressDatabase(const FolderItem& supportFolder);
+// Once the database is connected: the stored lists that the opening at start read, handed over
+// once; a list that was not read (no opening at start, or a query that failed) is nothing, for the
+// caller to read itself.
+StoredAddressRows TakeStoredAddressRows(EmbeddedDatabase& db);
 // Ends a head start that nothing took over (another copy runs, say), before the libraries it uses
 // are torn down.
 void DropAddressDatabaseHeadStart();

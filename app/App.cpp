@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "app/AddressDatabase.h"
 #include "app/NamedPictures.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
@@ -29,8 +30,11 @@ void App::Event_Open()
     if (dFdr->exists()) {
         dFdr2 = dFdr->child(QStringLiteral("Preferences.txt"));
         dFdr3 = dFdr->child(QStringLiteral("Domain.txt"));
+        // Made by an earlier version, or by hand, where others could read the addresses.
+        PrivateFiles::restrict(*dFdr);
+        PrivateFiles::restrict(AddressDatabaseFile(*dFdr));
     } else {
-        if (!dFdr->createAsFolder()) {
+        if (!PrivateFiles::createFolder(*dFdr)) {
             Dialogs::messageBox(AppTitle + QStringLiteral(" could not create its folder ") +
                                 dFdr->absolutePath() + QStringLiteral(" and has to quit."));
             quit(0);
@@ -38,8 +42,8 @@ void App::Event_Open()
         }
         dFdr2 = dFdr->child(QStringLiteral("Preferences.txt"));
         dFdr3 = dFdr->child(QStringLiteral("Domain.txt"));
-        dFdr2->createTextFile();
-        dFdr3->createTextFile();
+        PrivateFiles::createFile(*dFdr2);
+        PrivateFiles::createFile(*dFdr3);
     }
     if (!BecomeTheOnlyCopy())
         return;
@@ -68,6 +72,10 @@ void App::Event_Open()
 void App::CreateDatabaseFile2()
 {
     SetUpAddressDatabase(*myDB2, *dFdr);
+    // SQLite would make the file with the umask's permissions; it keeps those of a file that exists,
+    // and gives them to its journal too.
+    if (!myDB2->databaseFile()->exists())
+        PrivateFiles::createFile(*myDB2->databaseFile());
     if (!myDB2->createDatabaseFile()) {
         Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
                             QStringLiteral("There was an error when creating a database.") +

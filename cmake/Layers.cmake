@@ -12,9 +12,7 @@
 # Two modules are no layers: the executable loads them from <package>/lib/vellodrin/ when first
 # needed, vellodrin_sound (platform/widgets/player/) at its first sound and vellodrin_http
 # (platform/core/http/) at its first page fetch. Each is the one target that links Qt Multimedia or
-# Qt Network, and takes only its own header from the folder of the layer that loads it. Beside them
-# lies one helper program, vellodrin-derive-key (platform/core/keyhelper/), which the executable
-# runs to derive the database key in a process of its own; it links neither Qt nor any layer.
+# Qt Network, and takes only its own header from the folder of the layer that loads it.
 #
 # No target of the program has the source tree on its include path. A layer's folder is reached
 # through a link in the build tree, <build>/layers/<target>/<folder> -> <source>/<folder>, and the
@@ -53,16 +51,4 @@ function(vellodrin_module target)
     target_link_libraries(${target} PRIVATE ${MODULE_LINKS})
     set_target_properties(${target} PROPERTIES AUTOMOC OFF LIBRARY_OUTPUT_DIRECTORY ${VELLODRIN_PACKAGE_DIR}/lib/vellodrin)
     install(TARGETS ${target} LIBRARY DESTINATION lib/vellodrin)
-endfunction()
-
-# vellodrin_helper_program(<target> HEADERS_OF <layer> SOURCES <files...> LINKS <libraries...>)
-# A program the executable runs from <package>/lib/vellodrin/, built there and installed with the
-# same layout. Like a module it links no layer; its SOURCES name what it shares with one.
-function(vellodrin_helper_program target)
-    cmake_parse_arguments(PARSE_ARGV 1 HELPER "" "HEADERS_OF" "SOURCES;LINKS")
-    add_executable(${target} ${HELPER_SOURCES})
-    target_include_directories(${target} PRIVATE ${VELLODRIN_LAYER_INCLUDE_ROOT}/${HELPER_HEADERS_OF})
-    target_link_libraries(${target} PRIVATE ${HELPER_LINKS})
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${VELLODRIN_PACKAGE_DIR}/lib/vellodrin)
-    install(TARGETS ${target} RUNTIME DESTINATION lib/vellodrin)
 endfunction()

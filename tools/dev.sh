@@ -14,7 +14,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 SANITIZE_DIR=${SANITIZE_DIR:-build-sanitize}
 JOBS=${JOBS:-$(nproc)}
 PACKAGES=(cmake g++ make pkg-config clang-format clang libclang-rt-14-dev
-          qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev libssl-dev
+          qt6-base-dev qt6-multimedia-dev libgl-dev libsqlcipher-dev nettle-dev
           sqlcipher msmtp python3 python3-aiosmtpd zip unzip dbus-daemon
           xvfb xauth openbox x11-utils xdotool)
 # Only the benchmarks need these (the watcher of mapped windows).

@@ -92,15 +92,6 @@ DatabaseResult EmbeddedDatabase::sqlExecute(const QString& sql, const QVariantLi
 
 std::unique_ptr<RecordSet> EmbeddedDatabase::sqlSelect(const QString& sql, const QVariantList& params)
 {
-    finishReadingAhead();
-    if (params.isEmpty() && m_autoCommit) {
-        if (const auto read = m_readAhead.find(sql); read != m_readAhead.end()) {
-            clearError();
-            QueryRows rows = std::move(*read);
-            m_readAhead.erase(read);
-            return std::make_unique<RecordSet>(std::move(rows));
-        }
-    }
     QueryRows rows;
     if (!execute(sql, params, &rows)) {
         return nullptr;
@@ -191,7 +182,6 @@ bool EmbeddedDatabase::execute(const QString& sql, const QVariantList& params, Q
 bool EmbeddedDatabase::prepare(const QString& sql, Statement& statement)
 {
     finishReadingAhead();
-    m_readAhead.clear();
     if (!m_db) {
         setError(SQLITE_MISUSE);
         return false;
@@ -262,7 +252,6 @@ DatabaseResult EmbeddedDatabase::endTransaction(const char* sql)
 DatabaseResult EmbeddedDatabase::control(const QString& sql)
 {
     finishReadingAhead();
-    m_readAhead.clear();
     clearError();
     if (!m_db)
         setError(SQLITE_MISUSE);

@@ -4,7 +4,6 @@
 #include "platform/core/RecordSet.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,10 +65,14 @@ public:
     // Starts what connect() does on a thread of its own, so that deriving the key, which takes tens of
     // milliseconds, overlaps other work. The next connect() waits for it and answers as connect()
     // would have, unless the file, the key or the busy time-out changed meanwhile; close() and the
-    // destructor wait for it too. Once the file is open the thread goes on to read the queries given;
-    // a sqlSelect() of one of them, without values and under AutoCommit, then takes what was read
-    // instead of running it again, once. Any other statement first drops what was read ahead.
+    // destructor wait for it too. Once the file is open the thread goes on to run the queries given,
+    // which must take no values; takeRowsReadAhead() hands over what they gave.
     void connectInBackground(const QStringList& readAhead = {});
+    // After a connect() that took over a background open: the rows of each query given to
+    // connectInBackground(), in their order, as they stood right after opening (nothing for a query
+    // that failed, which fails again with its error when it is run). Handed over once; later, or
+    // without such an open, a list of nothing.
+    QList<std::optional<QueryRows>> takeRowsReadAhead();
     // Creates the file and leaves it open. A file of no bytes is made a new database, as a missing one
     // is; any other file that already exists is opened as connect() would.
     bool createDatabaseFile();
@@ -115,13 +118,14 @@ private:
         int code = 0;
         QString message;
     };
-    using ReadAhead = QHash<QString, QueryRows>;
+    using ReadAhead = QList<std::optional<QueryRows>>;
 
     bool open(int flags);
     OpenSettings settings(int flags) const;
-    // The background open derives the key in the key helper program, keeping the work out of this
-    // process (see KeyDerivation::pbkdf2HmacSha1InHelper); an empty path derives it here.
-    static Opened openConnection(const OpenSettings& settings, const QByteArray& keyHelper = {});
+    // Runs on the background thread as well, so it touches nothing of the object and no QObject:
+    // before the application object exists, the first thread to make one would pass for the main
+    // thread.
+    static Opened openConnection(const OpenSettings& settings);
     static ReadAhead readAll(sqlite3* connection, const QStringList& queries);
     bool adopt(const Opened& opened);
     // Waits for the background thread to be done with the connection.
@@ -154,7 +158,7 @@ private:
     std::future<Opened> m_opening;
     OpenSettings m_openingWith;
     std::future<ReadAhead> m_readingAhead;
-    ReadAhead m_readAhead;
+    ReadAhead m_rowsReadAhead;
     int m_errorCode = 0;
     QString m_errorMessage;
 };

@@ -1,13 +1,18 @@
 // Opening and closing the database file, here or on a thread of its own.
 
 #include "platform/core/EmbeddedDatabase.h"
-#include "platform/core/KeyDerivation.h"
-#include "platform/core/PageCrypto.h"
 
 #include <QFile>
 
+#include <nettle/pbkdf2.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <system_error>
 #include <vector>
@@ -18,12 +23,9 @@ namespace {
 // default to others; they have a compatibility setting for version 3 and settings for what version 3
 // fixed (SHA-1 for the HMAC and the key derivation, no plain header), which are stated as well. The
 // settings both know are then stated one by one.
-// The derivation of kdf_iter below, done here for files that exist (see rawKeyFor).
 constexpr int KeyIterations = 64000;
 constexpr int KeyBytes = 32;
 constexpr int SaltBytes = 16;
-// Far longer than the helper takes, even on a slow machine; past it the key is derived here after all.
-constexpr std::chrono::seconds KeyHelperLimit(20);
 
 const char* const Version3Settings[] = {
     "PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000",
@@ -51,33 +53,40 @@ QByteArray cipherVersion(sqlite3* connection)
     return version;
 }
 
-// The key SQLCipher would derive from the passphrase for this file, given to it as raw key data
-// ("x'<hex>'"): the derivation is the slowest step of opening, and ours takes a fraction of its time.
-// A file too short to hold its salt gets the passphrase, and SQLCipher makes a salt of its own. Given
-// a key helper program, the key is derived there, or here if it fails.
-QByteArray rawKeyFor(const QByteArray& path, const QByteArray& passphrase, const QByteArray& keyHelper)
+// The salt SQLCipher keeps in a file's first bytes; nothing for a file too short to hold one.
+std::optional<std::array<std::uint8_t, SaltBytes>> saltOf(const QByteArray& path)
 {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::array<std::uint8_t, SaltBytes> salt{};
+    const ssize_t read = ::pread(descriptor, salt.data(), salt.size(), 0);
+    ::close(descriptor);
+    if (read != SaltBytes)
+        return std::nullopt;
+    return salt;
+}
+
+// What to key the connection with. For a file that holds its salt: the key SQLCipher would derive
+// from the passphrase, derived by Nettle's PBKDF2 in about half the time SQLCipher takes through
+// OpenSSL, and given to it as raw key data ("x'<hex>'"), to which it adds the file's salt itself.
+// Otherwise the passphrase, and SQLCipher makes a salt of its own.
+QByteArray keyFor(const QByteArray& path, const QByteArray& passphrase)
+{
+    const std::optional<std::array<std::uint8_t, SaltBytes>> salt = saltOf(path);
+    if (!salt)
         return passphrase;
-    const QByteArray salt = file.read(SaltBytes);
-    if (salt.size() != SaltBytes)
-        return passphrase;
-    QByteArray key = KeyDerivation::pbkdf2HmacSha1InHelper(keyHelper, passphrase, salt, KeyIterations,
-                                                           KeyBytes, KeyHelperLimit)
-                         .value_or(QByteArray());
-    if (key.isEmpty()) {
-        if (!keyHelper.isEmpty())
-            qWarning("The key helper %s failed; the database key is derived in the program instead.",
-                     keyHelper.constData());
-        key = KeyDerivation::pbkdf2HmacSha1(passphrase, salt, KeyIterations, KeyBytes);
-    }
-    QByteArray raw = "x'" + key.toHex() + "'";
-    key.fill('\0');
+    std::array<std::uint8_t, KeyBytes> key{};
+    pbkdf2_hmac_sha1(std::size_t(passphrase.size()),
+                     reinterpret_cast<const std::uint8_t*>(passphrase.constData()), KeyIterations,
+                     salt->size(), salt->data(), key.size(), key.data());
+    QByteArray raw =
+        "x'" + QByteArray::fromRawData(reinterpret_cast<const char*>(key.data()), KeyBytes).toHex() + "'";
+    ::explicit_bzero(key.data(), key.size());
     return raw;
 }
 
-// Keys the connection with `key` (rawKeyFor's) and fixes its format; must come before anything
+// Keys the connection with `key` (keyFor's) and fixes its format; must come before anything
 // reads the file.
 int keyConnection(sqlite3* connection, const QByteArray& key)
 {
@@ -86,7 +95,6 @@ int keyConnection(sqlite3* connection, const QByteArray& key)
     if (version.split('.').value(0).toInt() >= 4)
         settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
     settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
-    PageCrypto::install(version);
     int result = sqlite3_key(connection, key.constData(), int(key.size()));
     for (auto setting = settings.begin(); result == SQLITE_OK && setting != settings.end(); ++setting)
         result = sqlite3_exec(connection, *setting, nullptr, nullptr, nullptr);
@@ -117,10 +125,8 @@ void EmbeddedDatabase::connectInBackground(const QStringList& readAhead)
     std::future<Opened> opening = opened.get_future();
     try {
         m_readingAhead = std::async(
-            std::launch::async,
-            [settings = m_openingWith, readAhead, opened = std::move(opened),
-             keyHelper = KeyDerivation::helperProgram().value_or(QByteArray())]() mutable {
-                const Opened connection = openConnection(settings, keyHelper);
+            std::launch::async, [settings = m_openingWith, readAhead, opened = std::move(opened)]() mutable {
+                const Opened connection = openConnection(settings);
                 opened.set_value(connection);
                 return connection.connection ? readAll(connection.connection, readAhead) : ReadAhead();
             });
@@ -147,10 +153,16 @@ bool EmbeddedDatabase::createDatabaseFile()
     return true;
 }
 
+QList<std::optional<QueryRows>> EmbeddedDatabase::takeRowsReadAhead()
+{
+    finishReadingAhead();
+    return std::exchange(m_rowsReadAhead, {});
+}
+
 void EmbeddedDatabase::close()
 {
     dropBackgroundOpen();
-    m_readAhead.clear();
+    m_rowsReadAhead.clear();
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -173,13 +185,9 @@ EmbeddedDatabase::OpenSettings EmbeddedDatabase::settings(int flags) const
     return {QFile::encodeName(m_file->absolutePath()), m_key.toUtf8(), flags, m_busyTimeout};
 }
 
-// Runs on the background thread as well: it touches nothing of the object.
-EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& settings,
-                                                          const QByteArray& keyHelper)
+EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& settings)
 {
-    // The key first: while the helper derives it, this thread touches nothing of the process.
-    QByteArray key =
-        settings.key.isEmpty() ? QByteArray() : rawKeyFor(settings.path, settings.key, keyHelper);
+    QByteArray key = settings.key.isEmpty() ? QByteArray() : keyFor(settings.path, settings.key);
     sqlite3* connection = nullptr;
     int result = sqlite3_open_v2(settings.path.constData(), &connection, settings.flags, nullptr);
     if (result == SQLITE_OK)
@@ -201,8 +209,7 @@ EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& se
     return failed;
 }
 
-// Runs on the background thread: a query that fails is left out, to fail again, with its error, when
-// it is run for real.
+// Runs on the background thread.
 EmbeddedDatabase::ReadAhead EmbeddedDatabase::readAll(sqlite3* connection, const QStringList& queries)
 {
     ReadAhead read;
@@ -212,7 +219,9 @@ EmbeddedDatabase::ReadAhead EmbeddedDatabase::readAll(sqlite3* connection, const
         if (prepareOn(connection, sql, statement) == SQLITE_OK && statement &&
             sqlite3_bind_parameter_count(statement.get()) == 0 &&
             collect(statement.get(), &rows) == SQLITE_DONE)
-            read.insert(sql, std::move(rows));
+            read.append(std::move(rows));
+        else
+            read.append(std::nullopt);
     }
     return read;
 }
@@ -228,7 +237,7 @@ bool EmbeddedDatabase::adopt(const Opened& opened)
 void EmbeddedDatabase::finishReadingAhead()
 {
     if (m_readingAhead.valid())
-        m_readAhead = m_readingAhead.get();
+        m_rowsReadAhead = m_readingAhead.get();
 }
 
 void EmbeddedDatabase::dropBackgroundOpen()

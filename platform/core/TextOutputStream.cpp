@@ -2,17 +2,26 @@
 
 #include "platform/core/FolderItem.h"
 
-bool TextOutputStream::create(const FolderItem& file)
+bool TextOutputStream::create(const FolderItem& file, Access access)
 {
     cancel();
     m_error.clear();
     m_file.setFileName(file.absolutePath());
     // Unbuffered, because QSaveFile::commit() ignores a failure of its own final flush and would put
     // a cut-off file in place; close() writes everything itself and sees every failure.
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
-    m_error = m_file.errorString();
-    return false;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    // Set on the temporary file, which takes the target's place with them.
+    if (access == Access::Private &&
+        !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString error = m_file.errorString();
+        cancel();
+        m_error = error;
+        return false;
+    }
+    return true;
 }
 
 void TextOutputStream::writeLine(const QString& line)

@@ -11,8 +11,13 @@ class FolderItem;
 // writing fails, the target keeps its old content whole.
 class TextOutputStream {
 public:
+    enum class Access {
+        Kept,    // as the file had it; a new file gets what the umask leaves
+        Private, // readable and writable by its owner alone
+    };
+
     // False when the file cannot be written at all (for example its folder is missing).
-    bool create(const FolderItem& file);
+    bool create(const FolderItem& file, Access access = Access::Kept);
     void writeLine(const QString& line);
     // Replaces the target; false, with errorString(), when any write or the replacement failed.
     bool close();

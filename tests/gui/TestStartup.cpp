@@ -14,8 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +48,8 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void firstStartCreatesFolderFilesAndEncryptedDatabase();
+    void supportFolderIsPrivate_data();
+    void supportFolderIsPrivate();
     void databaseThatCannotBeOpened_data();
     void databaseThatCannotBeOpened();
     void storedListsLoad_data();
@@ -89,6 +94,51 @@ void TestStartup::firstStartCreatesFolderFilesAndEncryptedDatabase()
     QCOMPARE(Module1::WindowTop, 170);
     QCOMPARE(WindowP().DefaultFieldA1->text(), SpecialFolder::desktop().absolutePath());
     QCOMPARE(WindowP().DefaultFieldA1->helpTag(), SpecialFolder::desktop().absolutePath());
+    QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+void TestStartup::supportFolderIsPrivate_data()
+{
+    QTest::addColumn<bool>("openFromBefore");
+    QTest::addColumn<mode_t>("umask");
+    QTest::newRow("first start") << false << mode_t(022);
+    QTest::newRow("first start, no umask") << false << mode_t(0);
+    QTest::newRow("first start, umask that takes the owner's bits") << false << mode_t(0277);
+    QTest::newRow("folder and database that others could read") << true << mode_t(022);
+}
+
+// Whatever the umask, the addresses and settings are the user's alone; a folder or database that
+// others could read is made private at start, and the settings file when it is next saved.
+void TestStartup::supportFolderIsPrivate()
+{
+    QFETCH(bool, openFromBefore);
+    QFETCH(mode_t, umask);
+    ProgramRun run;
+    const QString folder = run.supportFolder();
+    if (openFromBefore) {
+        run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+        run.storeAddresses({}, {"b@example.com"});
+        for (const QString& path : {folder, folder + QStringLiteral("/vellodrin"), run.settingsPath()})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644) == 0);
+    }
+    const mode_t before = ::umask(umask);
+    run.start();
+    ::umask(before);
+    QVERIFY(!App().isQuitting());
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+    };
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(modeOf(folder + QStringLiteral("/vellodrin")), mode_t(0600));
+    if (!openFromBefore) {
+        QCOMPARE(modeOf(folder + QStringLiteral("/Domain.txt")), mode_t(0600));
+        QCOMPARE(modeOf(run.settingsPath()), mode_t(0600));
+    }
+    ::umask(umask);
+    WindowP().RecordSettings();
+    ::umask(before);
+    QCOMPARE(modeOf(run.settingsPath()), mode_t(0600));
     QVERIFY(run.dialogs.messages().isEmpty());
 }
 

@@ -1,13 +1,8 @@
-#include "platform/core/ApplicationPackage.h"
 #include "platform/core/DatabaseRecord.h"
 #include "platform/core/EmbeddedDatabase.h"
-#include "platform/core/KeyDerivation.h"
-#include "platform/core/PageCrypto.h"
-#include "platform/core/ProcessorFeatures.h"
 #include "platform/core/RecordSet.h"
-#include "platform/core/ScopedOverride.h"
 #include "tests/support/DatabaseChecks.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,12 +153,10 @@ class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
     void keyedRoundTrip();
-    void connectFails_data();
-    void connectFails();
-    void openedInBackground_data();
+    void opensEachWayAFileComes_data();
+    void opensEachWayAFileComes();
     void openedInBackground();
-    void readAheadAnswersOnce_data();
-    void readAheadAnswersOnce();
+    void rowsReadAheadAreHandedOverOnce();
     void createFailsWhereNoFileCanBe();
     void failedStatementsLeaveDatabaseUsable();
     void insertRecordStoresValuesVerbatim_data();
@@ -176,12 +169,6 @@ private slots:
     void scopedTransactionRollsBackUnlessCommitted_data();
     void scopedTransactionRollsBackUnlessCommitted();
     void scopedTransactionKeepsTheFailureToReport();
-    void opensFilesOfSQLCipher3Defaults_data();
-    void opensFilesOfSQLCipher3Defaults();
-    void writesTheFormatOfSQLCipher3();
-    void pagesUseTheProgramsCryptoWhereItCan_data();
-    void pagesUseTheProgramsCryptoWhereItCan();
-    void fileOfNoBytesBecomesANewDatabase();
     void waitsForABriefLock();
 };
 
@@ -219,84 +206,106 @@ void TestDatabase::keyedRoundTrip()
     QVERIFY(rs->eof());
 }
 
-void TestDatabase::connectFails_data()
+void TestDatabase::opensEachWayAFileComes_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("otherDefaults");
+    // 0 when the file opens.
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message");
 
-    const QString notADatabase = QStringLiteral("file is encrypted or is not a database");
-    QByteArray noise(8192, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-
-    // An empty content stands for a database just created under Key, with nothing written to it yet.
-    QTest::newRow("another key") << QByteArray() << QStringLiteral("135791") << 26 << notADatabase;
-    QTest::newRow("no key") << QByteArray() << QString() << 26 << notADatabase;
-    QTest::newRow("damaged file") << noise << Key << 26 << notADatabase;
-
-    // One byte of the first page's cipher text changed: its MAC no longer matches.
-    QTemporaryDir dir;
-    const FolderItem written = FolderItem(dir.path()).child(QStringLiteral("written"));
-    {
-        EmbeddedDatabase writer;
-        QVERIFY(openDatabase(writer, written, true));
-        VERIFY_SUCCEEDS(writer.sqlExecute(CreateEmail2));
-    }
-    QFile file(written.absolutePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray altered = file.readAll();
-    altered[500] = char(altered[500] ^ 0x01);
-    QTest::newRow("a page altered") << altered << Key << 26 << notADatabase;
+    QTest::newRow("made by the sqlcipher tool") << "by the tool" << FixtureKey << false << 0;
+    QTest::newRow("made by the tool, opened by a library with other defaults")
+        << "by the tool" << FixtureKey << true << 0;
+    QTest::newRow("ours, many pages") << "by us" << Key << false << 0;
+    QTest::newRow("ours under another key") << "by us" << QStringLiteral("135791") << false << 26;
+    QTest::newRow("ours without a key") << "by us" << QString() << false << 26;
+    QTest::newRow("ours with one byte of the first page altered") << "by us, altered" << Key << false << 26;
+    QTest::newRow("noise") << "of noise" << Key << false << 26;
+    QTest::newRow("of no bytes, made a new database") << "empty" << Key << false << 0;
 }
 
-void TestDatabase::connectFails()
+// Each file is opened directly and in the background. One that opens is written to and read back by
+// the sqlcipher tool, on its own defaults; one that does not is left as it was.
+void TestDatabase::opensEachWayAFileComes()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QString, made);
     QFETCH(QString, key);
+    QFETCH(bool, otherDefaults);
     QFETCH(int, code);
-    QFETCH(QString, message);
 
     QTemporaryDir dir;
-    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
-    if (content.isEmpty()) {
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    const QString path = file.absolutePath();
+    QStringList rows;
+    if (made == QLatin1String("by the tool")) {
+        QVERIFY(QFile::copy(Fixture, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        rows = FixtureRecipients;
+    } else if (made.startsWith(QLatin1String("by us"))) {
+        // Written under a library that defaults to other settings: the file still has SQLCipher 3's.
+        OtherLibraryDefaults defaults;
         EmbeddedDatabase writer;
         QVERIFY2(openDatabase(writer, file, true), qPrintable(writer.errorMessage()));
+        VERIFY_SUCCEEDS(writer.sqlExecute(CreateEmail2));
+        for (int i = 0; i < 400; ++i) {
+            rows.append(QStringLiteral("recipient%1@example.com").arg(i));
+            VERIFY_SUCCEEDS(
+                writer.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"), {rows.last()}));
+        }
+    } else if (made == QLatin1String("of noise")) {
+        QByteArray noise(8192, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        TestFiles::write(file, noise);
     } else {
-        QFile raw(file.absolutePath());
-        QVERIFY(raw.open(QIODevice::WriteOnly));
-        QCOMPARE(raw.write(content), content.size());
+        // Made a new database as the program makes one, encrypted from its first byte.
+        QVERIFY(file.createTextFile());
+        EmbeddedDatabase creator;
+        QVERIFY2(openDatabase(creator, file, true), qPrintable(creator.errorMessage()));
+        QCOMPARE(QFileInfo(path).size(), 1024);
+        QVERIFY(!TestFiles::contents(file).startsWith("SQLite format 3"));
+        VERIFY_SUCCEEDS(creator.sqlExecute(CreateEmail2));
     }
+    if (made.endsWith(QLatin1String("altered"))) {
+        QByteArray altered = TestFiles::contents(file);
+        QVERIFY(altered.size() > 10 * 1024);
+        altered[500] = char(altered[500] ^ 0x01);
+        TestFiles::write(file, altered);
+    }
+    const QByteArray before = TestFiles::contents(file);
 
     for (const bool inBackground : {false, true}) {
+        std::optional<OtherLibraryDefaults> defaults;
+        if (otherDefaults)
+            defaults.emplace();
         EmbeddedDatabase db;
         db.setEncryptionKey(key);
         db.setDatabaseFile(file);
         if (inBackground)
             db.connectInBackground({QStringLiteral("SELECT 1")});
-        QVERIFY(!db.connect());
-        QVERIFY(db.error());
-        QCOMPARE(db.errorCode(), code);
-        QCOMPARE(db.errorMessage(), message);
-        QVERIFY(!db.sqlSelect(QStringLiteral("SELECT 1")));
-        QVERIFY(db.error());
+        if (code != 0) {
+            QVERIFY(!db.connect());
+            QCOMPARE(db.errorCode(), code);
+            QCOMPARE(db.errorMessage(), QStringLiteral("file is encrypted or is not a database"));
+            QVERIFY(!db.sqlSelect(QStringLiteral("SELECT 1")));
+            QVERIFY(db.error());
+            db.close();
+            QCOMPARE(TestFiles::contents(file), before);
+            continue;
+        }
+        QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), rows);
+        const QString added = QStringLiteral("added%1@example.com").arg(rows.size());
+        VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"), {added}));
+        rows.append(added);
+        db.close();
+        defaults.reset();
+        QCOMPARE(rowsByTool(path, key, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), rows);
     }
-}
-
-void TestDatabase::openedInBackground_data()
-{
-    QTest::addColumn<bool>("keyHelper");
-    QTest::newRow("key derived in the helper program") << true;
-    QTest::newRow("key derived on the thread, without the helper") << false;
 }
 
 void TestDatabase::openedInBackground()
 {
-    QFETCH(bool, keyHelper);
-    ApplicationPackage::setExecutableFileForTesting(keyHelper
-                                                        ? packageDir() + QStringLiteral("/bin/vellodrin")
-                                                        : QStringLiteral("/nonexistent/bin/vellodrin"));
-    QCOMPARE(bool(KeyDerivation::helperProgram()), keyHelper);
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
     {
@@ -311,9 +320,11 @@ void TestDatabase::openedInBackground()
     db.setEncryptionKey(QStringLiteral("135791"));
     db.setDatabaseFile(file);
     db.connectInBackground({query});
-    // Settings changed after the start count: this key is the one the file opens with.
+    // Settings changed after the start count: this key is the one the file opens with, and what
+    // the opening under the old one read is not handed over.
     db.setEncryptionKey(Key);
     QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
+    QVERIFY(db.takeRowsReadAhead().isEmpty());
     QCOMPARE(rowsOf(db, query), QStringList({"a", "b"}));
 
     // Destroyed, or closed, while still opening: it waits for the thread and leaves nothing open.
@@ -331,26 +342,8 @@ void TestDatabase::openedInBackground()
     VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('c')")));
 }
 
-void TestDatabase::readAheadAnswersOnce_data()
+void TestDatabase::rowsReadAheadAreHandedOverOnce()
 {
-    QTest::addColumn<QString>("between");
-    QTest::addColumn<bool>("autoCommit");
-    QTest::addColumn<QStringList>("first");
-    // Another program adds "z" after the reading ahead: a query answered from it does not see "z".
-    QTest::newRow("nothing in between") << QString() << true << QStringList({"a", "b"});
-    QTest::newRow("a query that failed ahead")
-        << "SELECT * FROM Missing" << true << QStringList({"a", "b", "z"});
-    QTest::newRow("a write") << "INSERT INTO Email2 (EAddress) VALUES ('c')" << true
-                             << QStringList({"a", "b", "z", "c"});
-    QTest::newRow("another query") << "SELECT 1" << true << QStringList({"a", "b", "z"});
-    QTest::newRow("without AutoCommit") << QString() << false << QStringList({"a", "b", "z"});
-}
-
-void TestDatabase::readAheadAnswersOnce()
-{
-    QFETCH(QString, between);
-    QFETCH(bool, autoCommit);
-    QFETCH(QStringList, first);
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("addresses"));
     EmbeddedDatabase other;
@@ -359,27 +352,24 @@ void TestDatabase::readAheadAnswersOnce()
     VERIFY_SUCCEEDS(other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('a'), ('b')")));
 
     const QString query = QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID");
-    const QString count = QStringLiteral("SELECT count(*) FROM Email2");
     EmbeddedDatabase db;
     db.setEncryptionKey(Key);
     db.setDatabaseFile(file);
-    db.setAutoCommit(autoCommit);
-    db.connectInBackground({query, count, QStringLiteral("SELECT * FROM Missing")});
+    db.connectInBackground({query, QStringLiteral("SELECT * FROM Missing"), QStringLiteral("SELECT ?")});
     QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
-    QCOMPARE(rowsOf(db, count), QStringList({"2"}));
-    VERIFY_SUCCEEDS(db.commit());
+    // Another program adds "z" once the rows are read: queries see it, the rows read ahead do not.
     VERIFY_SUCCEEDS(other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('z')")));
-    if (!between.isEmpty())
-        rowsOf(db, between);
-    QCOMPARE(rowsOf(db, query), first);
-    VERIFY_SUCCEEDS(db.commit());
-    QCOMPARE(rowsOf(db, query).mid(0, 3), QStringList({"a", "b", "z"}));
-    // A query that failed ahead fails again when it is run, with its own error; one with values is
-    // never answered from what was read ahead.
+    QCOMPARE(rowsOf(db, query), QStringList({"a", "b", "z"}));
+    QList<std::optional<QueryRows>> read = db.takeRowsReadAhead();
+    QCOMPARE(read.size(), 3);
+    QVERIFY(read[0]);
+    QCOMPARE(read[0]->texts, QList<QStringList>({{"a"}, {"b"}}));
+    // A query that failed, or that wants values, gives nothing; run for real it fails with its error.
+    QVERIFY(!read[1]);
+    QVERIFY(!read[2]);
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT * FROM Missing")),
              QStringList({"error: no such table: Missing"}));
-    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 WHERE ID > ? ORDER BY ID"), {2}).first(),
-             QStringLiteral("z"));
+    QVERIFY(db.takeRowsReadAhead().isEmpty());
 }
 
 void TestDatabase::createFailsWhereNoFileCanBe()
@@ -687,112 +677,6 @@ void TestDatabase::scopedTransactionKeepsTheFailureToReport()
         VERIFY_SUCCEEDS(outer.commit());
     }
     QCOMPARE(rowsOf(db, QStringLiteral("SELECT a FROM t")), QStringList{"3"});
-}
-
-void TestDatabase::opensFilesOfSQLCipher3Defaults_data()
-{
-    QTest::addColumn<bool>("otherDefaults");
-    QTest::newRow("this library's defaults") << false;
-    QTest::newRow("a library with other defaults") << true;
-}
-
-void TestDatabase::opensFilesOfSQLCipher3Defaults()
-{
-    QFETCH(bool, otherDefaults);
-    QTemporaryDir dir;
-    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
-    QVERIFY(QFile::copy(Fixture, file.absolutePath()));
-    std::optional<OtherLibraryDefaults> defaults;
-    if (otherDefaults)
-        defaults.emplace();
-
-    EmbeddedDatabase db;
-    QVERIFY2(openDatabase(db, file, false, FixtureKey), qPrintable(db.errorMessage()));
-    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress, FullName, AddName FROM Email1 ORDER BY ID")),
-             FixtureSenders);
-    QCOMPARE(rowsOf(db, QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")), FixtureRecipients);
-    VERIFY_SUCCEEDS(db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
-                                  {QStringLiteral("new@example.com")}));
-    db.close();
-
-    // What was written stays readable by SQLCipher 3 as it comes.
-    defaults.reset();
-    QCOMPARE(rowsByTool(file.absolutePath(), FixtureKey,
-                        QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
-             FixtureRecipients + QStringList{QStringLiteral("new@example.com")});
-}
-
-void TestDatabase::writesTheFormatOfSQLCipher3()
-{
-    QTemporaryDir dir;
-    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
-    {
-        OtherLibraryDefaults defaults;
-        EmbeddedDatabase db;
-        QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
-        VERIFY_SUCCEEDS(db.sqlExecute(CreateEmail2));
-        VERIFY_SUCCEEDS(
-            db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('ann@example.com')")));
-    }
-    QCOMPARE(rowsByTool(file.absolutePath(), Key, QStringLiteral("SELECT EAddress FROM Email2")),
-             QStringList{QStringLiteral("ann@example.com")});
-}
-
-void TestDatabase::pagesUseTheProgramsCryptoWhereItCan_data()
-{
-    QTest::addColumn<bool>("aesInstructions");
-    QTest::newRow("with the AES instructions") << true;
-    QTest::newRow("without them") << false;
-}
-
-// Where the processor has the AES instructions the pages are the program's work, otherwise
-// OpenSSL's; the file is the same either way: the sqlcipher tool, on OpenSSL, reads what was written,
-// many pages of it. (The other way round, the fixture the tool made is read above.)
-void TestDatabase::pagesUseTheProgramsCryptoWhereItCan()
-{
-    QFETCH(bool, aesInstructions);
-    if (aesInstructions && !ProcessorFeatures::current().aesInstructions)
-        QSKIP("This processor has no AES instructions.");
-    ProcessorFeatures features = ProcessorFeatures::current();
-    features.aesInstructions = aesInstructions;
-    ScopedOverride<ProcessorFeatures> way(&features);
-
-    ScratchDatabase scratch;
-    QVERIFY2(scratch.create(), qPrintable(scratch.db.errorMessage()));
-    QCOMPARE(rowsOf(scratch.db, QStringLiteral("PRAGMA cipher_provider")),
-             QStringList{aesInstructions ? QString::fromLatin1(PageCrypto::ProviderName)
-                                         : QStringLiteral("openssl")});
-    VERIFY_SUCCEEDS(scratch.db.sqlExecute(CreateEmail2));
-    QStringList addresses;
-    for (int i = 0; i < 400; ++i) {
-        addresses.append(QStringLiteral("recipient%1@example.com").arg(i));
-        VERIFY_SUCCEEDS(scratch.db.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES (?)"),
-                                              {addresses.last()}));
-    }
-    scratch.db.close();
-    QVERIFY(QFileInfo(scratch.dir.filePath(QStringLiteral("db"))).size() > 10 * 1024);
-    QCOMPARE(rowsByTool(scratch.dir.filePath(QStringLiteral("db")), Key,
-                        QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
-             addresses);
-}
-
-void TestDatabase::fileOfNoBytesBecomesANewDatabase()
-{
-    QTemporaryDir dir;
-    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
-    QVERIFY(file.createTextFile());
-    {
-        EmbeddedDatabase db;
-        QVERIFY2(openDatabase(db, file, true), qPrintable(db.errorMessage()));
-    }
-    QFile raw(file.absolutePath());
-    QVERIFY(raw.open(QIODevice::ReadOnly));
-    QCOMPARE(raw.size(), 1024);
-    QVERIFY(!raw.read(16).startsWith("SQLite format 3"));
-    EmbeddedDatabase unkeyed;
-    QVERIFY(!openDatabase(unkeyed, file, false, QString()));
-    EmbeddedDatabase keyed;
-    QVERIFY(openDatabase(keyed, file, false));
 }
 
 void TestDatabase::waitsForABriefLock()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AddressDatabase.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/Window.h"
 
@@ -159,14 +160,17 @@ private:
     void TakeDocument(const FolderItem& item);
     void ChooseDocument();
     void SaveAndQuit();
-    // Runs a query into a list; false (with the error shown once per window) when it gives nothing.
-    bool LoadList(ListBox* list, const QString& sql);
+    // Fills a list with the rows read at start, when there are any, else with what the query gives
+    // now; false (with the error shown once per window) when it gives nothing.
+    bool LoadList(ListBox* list, const QString& sql, std::optional<QueryRows> readAtStart = std::nullopt);
     // Loads a snapshot list of the preferences window: empty, with the reason, when the table could
     // not be read, so that its Close keeps the table as it is.
     QString LoadSnapshot(ListBox* list, const QString& sql);
     bool PopupEditMenu(const QPoint& globalPos);
 
     std::optional<FolderItem> FItemA;
+    // The stored lists as the database's opening at start read them, until the lists take them.
+    StoredAddressRows m_storedRows;
     bool m_databaseErrorShown = false;
     bool m_sending = false;
 };

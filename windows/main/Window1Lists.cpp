@@ -10,6 +10,8 @@
 #include "platform/widgets/TextField.h"
 #include "windows/dialogs/Window1a.h"
 
+#include <utility>
+
 void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
 {
     list->deleteAllRows();
@@ -20,9 +22,10 @@ void Window1::PopulateListBox(ListBox* list, RecordSet* rs)
         list->sort();
 }
 
-bool Window1::LoadList(ListBox* list, const QString& sql)
+bool Window1::LoadList(ListBox* list, const QString& sql, std::optional<QueryRows> readAtStart)
 {
-    std::unique_ptr<RecordSet> rs = App().myDB2->sqlSelect(sql);
+    std::unique_ptr<RecordSet> rs =
+        readAtStart ? std::make_unique<RecordSet>(std::move(*readAtStart)) : App().myDB2->sqlSelect(sql);
     if (!rs) {
         // An unreadable table leaves the list empty; the user hears of it once, not per list.
         if (!m_databaseErrorShown) {
@@ -39,13 +42,13 @@ bool Window1::LoadList(ListBox* list, const QString& sql)
 void Window1::Listbox1a_Open()
 {
     Listbox1a->deleteAllRows();
-    LoadList(Listbox1a, StoredRecipientsQuery);
+    LoadList(Listbox1a, StoredRecipientsQuery, std::exchange(m_storedRows.recipients, std::nullopt));
 }
 
 void Window1::PopupMenuA1_Open()
 {
     Listbox0a->deleteAllRows();
-    LoadList(Listbox0a, StoredSendersQuery);
+    LoadList(Listbox0a, StoredSendersQuery, std::exchange(m_storedRows.senders, std::nullopt));
     PopupMenuA1->deleteAllRows();
     PopupMenuA1->addRow(QStringLiteral("- Choose one -"));
     for (int i = 0; i < Listbox0a->listCount(); ++i)

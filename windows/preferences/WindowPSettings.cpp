@@ -143,7 +143,7 @@ void WindowP::RecordSettings()
 {
     const FolderItem file = *App().dFdr2;
     TextOutputStream out;
-    if (out.create(file)) {
+    if (out.create(file, TextOutputStream::Access::Private)) {
         for (const TextField* field : {ExFieldA1, ExFieldA2, EditFieldA1, DefaultFieldA1, EditFieldA2,
                                        EditFieldA3, EditFieldA4, EditFieldA5, EditFieldA5a})
             out.writeLine(settingsLine(field->text()));
