@@ -28,7 +28,7 @@ private slots:
     void checklist_data();
     void checklist();
     void mailItemFollowsMsmtpWithoutAProcessATick();
-    void subjectOfBlanksLeavesTheSubjectItemOff();
+    void subjectOfBlanksHoldsAndGoesOutEmpty();
     void buttonStates();
     void sendsOneMessagePerRowInOrder();
     void chimeFollowsTheSetting_data();
@@ -156,18 +156,22 @@ void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
     QCOMPARE(run->scripts.runs(172).size(), checks + 5);
 }
 
-void TestChecklistAndSend::subjectOfBlanksLeavesTheSubjectItemOff()
+void TestChecklistAndSend::subjectOfBlanksHoldsAndGoesOutEmpty()
 {
     makeReady();
     class Window1& w = Window1();
     w.SubFieldA1->setText(QStringLiteral(" \t  "));
     w.Timer2_Action();
-    QVERIFY(w.StaticText10c->isHidden());
-    QVERIFY(!w.SendButtonA1->isEnabled());
-    w.SubFieldA1->setText(QStringLiteral("  Report "));
-    w.Timer2_Action();
     QVERIFY(!w.StaticText10c->isHidden());
     QVERIFY(w.SendButtonA1->isEnabled());
+    w.SendButtonA1_Action();
+    const auto sends = run->scripts.runs(177);
+    QCOMPARE(sends.size(), 1);
+    QCOMPARE(sends[0].arguments().value(1), QString());
+    w.SubFieldA1->setText(QString());
+    w.Timer2_Action();
+    QVERIFY(w.StaticText10c->isHidden());
+    QVERIFY(!w.SendButtonA1->isEnabled());
 }
 
 void TestChecklistAndSend::buttonStates()

@@ -72,8 +72,8 @@ void Window1::Timer2_Action()
     const int sourceFlag = mark(StaticText10a, sourceExists(SourceFieldA1));
     const int senderFlag =
         mark(StaticText10b, PopupMenuA1->listCount() >= 2 && PopupMenuA1->listIndex() >= 1);
-    // The subject is sent trimmed: blanks alone would go out as no subject at all.
-    const int subjectFlag = mark(StaticText10c, !Text::trim(SubFieldA1->text()).isEmpty());
+    // Any text counts, blanks too; they go out as an empty subject, since the subject is sent trimmed.
+    const int subjectFlag = mark(StaticText10c, !SubFieldA1->text().isEmpty());
     const int recipientFlag = mark(StaticText10d, Listbox1b->listCount() >= 1);
     // While the program waits for something else (a message going out, an import), the item keeps
     // its last answer rather than starting a script on top.
