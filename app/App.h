@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartSettings.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/Application.h"
@@ -18,8 +19,8 @@ class Window;
 // What App needs of the windows. App knows no window: the start-up routine, which knows both,
 // fills this in before the Open event.
 struct AppWindows {
-    // Puts the settings just read into the windows, and places them.
-    std::function<void()> takeSettings;
+    // The main window, built on the first call: the settings read at start place it.
+    std::function<Window&()> mainWindow;
     // The windows a later start brings to the front when none of the program's is frontmost, the
     // first that shows.
     std::function<std::vector<Window*>()> frontCandidates;
@@ -36,21 +37,25 @@ public:
     App();
     ~App() override;
 
+    // The support folder, "Preferences.txt" and "Domain.txt" in it.
     std::optional<FolderItem> dFdr;
     std::optional<FolderItem> dFdr2;
     QString AppTitle;
-    QString MyText01;
-    QString MyText02;
-    QString MyText03;
-    QString MyText04;
-    QString MyText05;
+    // The nine lines of the settings file as read at start, trimmed; what they mean is in
+    // StartSettings, which is worked out from them.
+    QString MyText01; // the main window's left
+    QString MyText02; // its top
+    QString MyText03; // check for updates at start ("1")
+    QString MyText04; // the default open folder
+    QString MyText05; // relaunch after Preferences closes ("1")
     std::optional<FolderItem> dFdr3;
     std::unique_ptr<EmbeddedDatabase> myDB2;
-    QString MyText06;
+    QString MyText06; // start the mail application when a document is taken ("1")
     std::shared_ptr<Sound> MySound1;
-    QString MyText07;
-    QString MyText08;
-    QString MyText09;
+    QString MyText07; // the chime after a send ("1")
+    QString MyText08; // start each message with the default subject ("1")
+    QString MyText09; // the default subject
+    // Line 7 as a number: the chime sounds when it is 1.
     qint32 MyValue07 = 0;
 
     void Event_Close();
@@ -66,6 +71,9 @@ public:
     QString longVersion() const override;
 
     void setWindows(AppWindows windows) { m_windows = std::move(windows); }
+    // The settings as start-up worked them out from the settings file; nothing when there was none
+    // to read (the windows then keep what their layouts give).
+    const StartSettings* startSettings() const { return m_startSettings ? &*m_startSettings : nullptr; }
 
 protected:
     void onOpen() override { Event_Open(); }
@@ -83,6 +91,7 @@ private:
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     AppWindows m_windows;
+    std::optional<StartSettings> m_startSettings;
 };
 
 // The registered application object.

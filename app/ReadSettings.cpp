@@ -1,8 +1,12 @@
 #include "app/App.h"
 
+#include "app/Module1.h"
+#include "app/WindowPosition.h"
+
 #include "platform/core/Text.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Window.h"
 
 void App::ReadSettings()
 {
@@ -26,7 +30,17 @@ void App::ReadSettings()
         stream.close();
     }
 
-    m_windows.takeSettings();
+    m_startSettings = StartSettings::fromLines(
+        {MyText01, MyText02, MyText03, MyText04, MyText05, MyText06, MyText07, MyText08, MyText09});
+    // Built here, its subject taking the default subject from the settings just worked out.
+    Window& mainWindow = m_windows.mainWindow();
+    m_startSettings->resolvePosition(mainWindow);
+    mainWindow.setLeft(m_startSettings->position.x());
+    mainWindow.setTop(m_startSettings->position.y());
+    if (m_startSettings->fallback)
+        KeepWithinReach(mainWindow, *m_startSettings->fallback);
+    Module1::WindowLeft = mainWindow.left();
+    Module1::WindowTop = mainWindow.top();
 
     MyValue07 = Text::toInt32(Text::val(MyText07));
 }

@@ -6,7 +6,6 @@
 #include "app/MenuBar1.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/MenuDispatcher.h"
-#include "startup/SettingsInWindows.h"
 #include "windows/dialogs/AboutWindow.h"
 #include "windows/dialogs/Window1a.h"
 #include "windows/dialogs/WindowP1a.h"
@@ -34,10 +33,10 @@ void InitFileTypes()
 
 void NewAppInstance()
 {
-    ForgetSettingsForWindows();
     new class App();
     // While the preferences window is open it stands in for the hidden main window.
-    App().setWindows({PutSettingsInWindows, [] {
+    App().setWindows({[]() -> Window& { return Window1(); },
+                      [] {
                           return std::vector<Window*>{ImplicitInstance<class Window1>::existing(),
                                                       ImplicitInstance<class WindowP>::existing()};
                       }});

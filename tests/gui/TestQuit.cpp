@@ -1,12 +1,17 @@
 #include "app/App.h"
 #include "app/Module1.h"
+#include "app/StartSettings.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/MenuDispatcher.h"
 #include "platform/widgets/TextField.h"
+#include "tests/support/Drops.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -24,6 +29,7 @@ private slots:
     void movedWindowSavesItsPosition();
     void moveBackToThePlacedPositionIsSaved();
     void unwritableSettingsAreReportedAndTheProgramStillEnds();
+    void defaultFolderGoneSinceStartKeepsItsPath();
 
 private:
     // Runs the event loop until the program ends; the time it took, or -1 after thirty seconds.
@@ -121,6 +127,35 @@ void TestQuit::unwritableSettingsAreReportedAndTheProgramStillEnds()
     }
     QCOMPARE(run->dialogs.messages().size(), 1);
     QVERIFY(run->dialogs.messages().first().contains(run->settingsPath()));
+}
+
+// The default open folder is looked for when the program starts. Moved away later, before the first
+// document builds the preferences window, it stays in the field and in the file until another
+// folder is chosen; only the next start shows the Desktop in its place.
+void TestQuit::defaultFolderGoneSinceStartKeepsItsPath()
+{
+    run.reset();
+    run = std::make_unique<ProgramRun>();
+    const QString folder = run->environment.path() + QStringLiteral("/Letters");
+    QVERIFY(QDir().mkpath(folder));
+    run->writeSettings({"100", "200", "", folder, "", "", "", "", ""});
+    run->start();
+    QVERIFY(!ImplicitInstance<class WindowP>::existing());
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(" (old)")));
+
+    const QString document = run->environment.path() + QStringLiteral("/note.txt");
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(dropFiles(Window1().Canvas1, {document}));
+    QCOMPARE(WindowP().DefaultFieldA1->text(), folder);
+    QCOMPARE(WindowP().DefaultFieldA1->helpTag(), folder);
+    Window1().FileQuit_Action();
+    QCOMPARE(run->readSettings().value(3), folder);
+
+    SettingsLines lines;
+    lines[3] = folder;
+    QCOMPARE(StartSettings::fromLines(lines).defaultOpenFolder, SpecialFolder::desktop().absolutePath());
 }
 
 QTEST_MAIN(TestQuit)

@@ -139,10 +139,12 @@ void Window1::SendButtonA1_Action()
         App().MySound1->play();
 }
 
+// Like every setting that acts from the next start on, the default subject is taken as start-up read
+// it, whatever the preferences window holds now.
 void Window1::SubFieldA1_Open()
 {
-    if (const std::optional<QString> subject = WindowP::DefaultSubject())
-        SubFieldA1->setText(*subject);
+    if (const StartSettings* settings = App().startSettings(); settings && settings->defaultSubjectOn)
+        SubFieldA1->setText(settings->defaultSubject);
 }
 
 bool Window1::SubFieldA1_MouseDown(const QPoint& globalPos)

@@ -10,6 +10,7 @@
 class CheckBox;
 class Graphics;
 class Label;
+struct StartSettings;
 class ListBox;
 class PushButton;
 class QGroupBox;
@@ -31,6 +32,9 @@ public:
     Label* StaticText2 = nullptr;
     CheckBox* CheckBoxA1 = nullptr;
     TextField* AddressField = nullptr;
+    // The hidden flag fields hold "1" or "0" as their check boxes stand: EditFieldA1 the update check
+    // at start, A2 the relaunch on Close, A3 starting the mail application with a document, A4 the
+    // chime, A5 the default subject. The settings file's lines are written from them.
     TextField* EditFieldA1 = nullptr;
     Label* SystemText1 = nullptr;
     TextField* EditFieldA2 = nullptr;
@@ -136,13 +140,6 @@ public:
     // window fills this in when it is built.
     static inline std::function<Window&()> MainWindow;
 
-    // How this window takes the settings read at start when it is built, and the default subject
-    // they give until then; start-up says both once it has read a settings file.
-    static inline std::function<void(WindowP&)> TakeStartSettings;
-    static inline std::function<std::optional<QString>()> StartDefaultSubject;
-    // The subject a new message starts with, when the user switched that on.
-    static std::optional<QString> DefaultSubject();
-
     // Writes "Preferences.txt" from the settings store.
     void RecordSettings();
     // The position fields are checked before the window may close, and the user cannot reach them:
@@ -162,6 +159,8 @@ private:
 
     void Layout();
     void CreateControls();
+    // Puts the settings read at start into the controls, and places the window.
+    void TakeStartSettings(const StartSettings& settings);
     // Names the list each address dialog writes into, and this window as the one it sits over.
     void OpenDialogsOverThis();
     void CreateAddressTabs();

@@ -2,12 +2,13 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/StartSettings.h"
+#include "app/WindowPosition.h"
 #include "platform/core/Text.h"
 #include "platform/core/TextOutputStream.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/TextField.h"
 
 namespace {
@@ -39,18 +40,31 @@ void WindowP::Event_Open()
 {
     AddressField->setText(App().dFdr->absolutePath());
     AddressField->setHelpTag(AddressField->text());
-    if (TakeStartSettings)
-        TakeStartSettings(*this);
+    if (const StartSettings* settings = App().startSettings())
+        TakeStartSettings(*settings);
 }
 
-std::optional<QString> WindowP::DefaultSubject()
+// Built when first needed, which most runs reach late or never, this window takes the settings as
+// start-up found them, the default open folder included, however long ago that was.
+void WindowP::TakeStartSettings(const StartSettings& settings)
 {
-    if (const class WindowP* prefs = ImplicitInstance<class WindowP>::existing()) {
-        if (prefs->EditFieldA5->text() != QLatin1String("1"))
-            return std::nullopt;
-        return prefs->EditFieldA5a->text();
-    }
-    return StartDefaultSubject ? StartDefaultSubject() : std::nullopt;
+    CheckBoxA5->setValue(settings.defaultSubjectOn);
+    EditFieldA5a->setText(settings.defaultSubject);
+    DefaultFieldA1->setText(settings.defaultOpenFolder);
+    DefaultFieldA1->setHelpTag(settings.defaultOpenFolder);
+
+    setLeft(settings.position.x());
+    setTop(settings.position.y());
+    if (settings.fallback)
+        KeepWithinReach(*this, *settings.fallback);
+    ExFieldA1->setText(settings.leftText);
+    ExFieldA2->setText(settings.topText);
+    KeepPositionFieldsPassing();
+
+    CheckBoxA1->setValue(settings.updateCheck);
+    CheckBoxA2->setValue(settings.requireRestart);
+    CheckBoxA3->setValue(settings.launchMail);
+    CheckBoxA4->setValue(settings.chime);
 }
 
 void WindowP::Event_EnableMenuItems()
