@@ -12,7 +12,8 @@ QString AddressBookMail(const QVariantList& parameters);
 void LaunchMail(const QVariantList& parameters);
 void LaunchABook(const QVariantList& parameters);
 // "true" while Mail can send. The script runs again only when msmtp's configuration or executable
-// changed since its last answer; otherwise that answer is given again.
+// changed since its last answer; otherwise that answer is given again. A configuration that is there
+// only as files of another kind than regular ones (a FIFO, say) gives "false" without the script.
 QString MailRunning(const QVariantList& parameters);
 // Lets the next MailRunning run its script, whatever it answered before.
 void forgetMailRunningForTesting();

@@ -14,6 +14,7 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,8 @@ private slots:
     void mailRunning();
     void mailImport_data();
     void mailImport();
+    void scriptsPassOverFifos_data();
+    void scriptsPassOverFifos();
     void addressBookImport_data();
     void addressBookImport();
     void launchersStartApplicationsDetached_data();
@@ -198,6 +201,47 @@ void TestMailScripts::mailImport()
     // beside their addresses.
     QCOMPARE(gotNames.split(QLatin1Char(',')).size(), gotAddresses.split(QLatin1Char(',')).size());
     QCOMPARE(gotNames.split(QLatin1Char(',')).size(), gotNames.split(QStringLiteral(", ")).size());
+}
+
+void TestMailScripts::scriptsPassOverFifos_data()
+{
+    QTest::addColumn<int>("script");
+    QTest::addColumn<QString>("fifo");
+    QTest::addColumn<QString>("expected");
+    const QString homeFile = home() + QStringLiteral("/.msmtprc");
+    // The XDG file has an account that can send, which ~/.msmtprc hides.
+    QTest::newRow("Mail item, ~/.msmtprc") << 172 << homeFile << "false";
+    QTest::newRow("Mail item, XDG file")
+        << 172 << m_env->configHome() + QStringLiteral("/msmtp/config") << "false";
+    QTest::newRow("sender addresses") << 173 << homeFile << "";
+    QTest::newRow("sender names") << 174 << homeFile << "";
+    // The contacts folder is read all the same.
+    QTest::newRow("contacts, khard's configuration")
+        << 169 << m_env->configHome() + QStringLiteral("/khard/khard.conf")
+        << "bob@example.net, bob.builder@example.com, JANE.DOE@EXAMPLE.ORG, jane@home.example, "
+           "team@example.com, carol@example.com";
+}
+
+// A FIFO in place of a file the scripts read would block them until their time-out: they must take
+// it as unreadable without opening it for a wait.
+void TestMailScripts::scriptsPassOverFifos()
+{
+    QFETCH(int, script);
+    QFETCH(QString, fifo);
+    QFETCH(QString, expected);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"),
+                               m_env->configHome() + QStringLiteral("/msmtp/config")));
+    QVERIFY(copyFolder(fixtures + QStringLiteral("/contacts"), contactsFolder()));
+    QFile::remove(fifo);
+    QVERIFY(QDir().mkpath(QFileInfo(fifo).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const ScriptResult result = ScriptService::instance().run(script, {}, ScriptService::defaultTimeLimit);
+    QVERIFY(!result.timedOut);
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, expected);
 }
 
 void TestMailScripts::addressBookImport_data()

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -120,6 +121,7 @@ private slots:
     void choosesTheAccountBySender_data();
     void choosesTheAccountBySender();
     void reportsMissingMsmtp();
+    void reportsConfigurationThatIsNotAFile();
     void keptMessageServesTheSend_data();
     void keptMessageServesTheSend();
     void keepsNothingWhereOthersCouldReach_data();
@@ -463,6 +465,21 @@ void TestOutgoingMail::reportsMissingMsmtp()
                        QStringLiteral("alice@example.org"), document("Note.txt")});
     QCOMPARE(result.reason, QStringLiteral("msmtp is not installed"));
     QVERIFY(result.mailSetupFailed);
+}
+
+// msmtp would wait on a FIFO until the send's time-out, message after message.
+void TestOutgoingMail::reportsConfigurationThatIsNotAFile()
+{
+    const QString fifo = m_env->path() + QStringLiteral("/home/.msmtprc");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&fifo] { QFile::remove(fifo); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    const OutgoingMailResult result =
+        OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+                       QStringLiteral("alice@example.org"), document("Note.txt")});
+    QCOMPARE(result.reason, QStringLiteral("the msmtp configuration %1 is not a regular file").arg(fifo));
+    QVERIFY(result.mailSetupFailed);
+    QVERIFY(receivedMessages(m_mailbox).isEmpty());
 }
 
 void TestOutgoingMail::keptMessageServesTheSend_data()

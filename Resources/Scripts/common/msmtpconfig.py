@@ -16,6 +16,11 @@ def user_file():
     return os.path.join(places.config_home(), "msmtp", "config")
 
 
+def files():
+    """The configuration files msmtp reads, in its order."""
+    return SYSTEM_FILE, user_file()
+
+
 def _argument(text):
     """A command's argument: the rest of the line, or a double-quoted string with \\ escapes."""
     if not text.startswith('"'):
@@ -38,7 +43,7 @@ def accounts():
     """Every account's settings by name, in the order the files define them. An account starts from
     the defaults in force and takes over its parents' settings ("account name : parent, ...")."""
     found = {}
-    for path in (SYSTEM_FILE, user_file()):
+    for path in files():
         defaults = {}
         current = defaults
         for line in places.read_text(path).splitlines():

@@ -8,9 +8,9 @@ account, and gives up on a server that does not answer within the network time-o
 
 Exit status: 0 when msmtp took the message; 64 for missing arguments; 65 for an address that cannot
 be used (msmtp gives the same when the server refuses one); 66 for a document that cannot be sent;
-69 without msmtp; 71 when the message cannot be handed to msmtp; otherwise msmtp's. When the message
-did not go out, the last line on standard error is "OutgoingMail4: " and the reason, in a few words
-for the user.
+69 without msmtp; 71 when the message cannot be handed to msmtp; 78 when a configuration file of
+msmtp's is there but is not a regular file; otherwise msmtp's. When the message did not go out, the
+last line on standard error is "OutgoingMail4: " and the reason, in a few words for the user.
 
 Every argument is data: header values lose their control characters, so no line break can start a
 header of its own, and the recipient reaches msmtp after "--", so it cannot pass for an option.
@@ -32,7 +32,9 @@ import zlib
 # Not the signal module, which loads enum: that alone would cost more than the rest of a run.
 from _signal import SIGPIPE, SIGXFSZ
 
-EX_USAGE, EX_DATAERR, EX_NOINPUT, EX_UNAVAILABLE, EX_OSERR = 64, 65, 66, 69, 71
+import msmtpconfig
+
+EX_USAGE, EX_DATAERR, EX_NOINPUT, EX_UNAVAILABLE, EX_OSERR, EX_CONFIG = 64, 65, 66, 69, 71, 78
 NETWORK_TIMEOUT = 30
 CONTROL = dict.fromkeys([*range(0x20), *range(0x7F, 0xA0)], " ")
 LETTERS_AND_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
@@ -115,6 +117,18 @@ def read_regular(path, whole):
             return info, size, crc, None
     finally:
         os.close(descriptor)
+
+
+def check_configuration():
+    """Fails unless each configuration file msmtp reads is missing or a regular file: msmtp would wait
+    for ever on a FIFO, and the Mail item and the imports take anything else as unreadable too."""
+    for path in msmtpconfig.files():
+        try:
+            info = os.stat(path)
+        except OSError:
+            continue
+        if not stat.S_ISREG(info.st_mode):
+            fail(EX_CONFIG, "the msmtp configuration %s is not a regular file" % text(path))
 
 
 def folder_entries(folder, whole):
@@ -379,6 +393,7 @@ def main(arguments):
     recipient = plain_address(text(arguments[0]), "not a plain e-mail address")
     subject = header_text(text(arguments[1]))
     name, origin = sender(text(arguments[2]))
+    check_configuration()
     folder = cache_folder()
     attachment, kind, entries = document(arguments[3], whole=folder is None)
 

@@ -2,6 +2,7 @@
 
 import os
 import pwd
+import stat
 
 
 def home():
@@ -25,9 +26,18 @@ def data_dirs():
 
 
 def read_text(path):
-    """The file's text, or "" when it cannot be read; stray bytes never stop a script."""
+    """The file's text, or "" when it cannot be read or is not a regular file; stray bytes never stop
+    a script. Opened without waiting, so that a FIFO or a device in its place cannot block it."""
     try:
-        with open(path, "rb") as file:
+        descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
+    except OSError:
+        return ""
+    try:
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            return ""
+        with os.fdopen(descriptor, "rb", closefd=False) as file:
             return file.read().decode("utf-8", "replace").lstrip("\ufeff")
     except OSError:
         return ""
+    finally:
+        os.close(descriptor)
