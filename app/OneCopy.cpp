@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "platform/core/SingleInstance.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Window.h"
 
@@ -21,6 +22,15 @@ bool App::BecomeTheOnlyCopy()
         break;
     case SingleInstance::Start::OtherSilent:
         Dialogs::messageBox(AppTitle + QStringLiteral(" is already running."));
+        break;
+    case SingleInstance::Start::Unguarded:
+        Dialogs::messageBox(AppTitle + QStringLiteral(" could not lock the file ") +
+                            m_singleInstance->lockFile().absolutePath() + QStringLiteral(": ") +
+                            m_singleInstance->lockFailure() + QStringLiteral(".") + Text::endOfLine() +
+                            Text::endOfLine() + QStringLiteral("The lock keeps a second copy of ") +
+                            AppTitle +
+                            QStringLiteral(" from working on the same settings and addresses, so ") +
+                            AppTitle + QStringLiteral(" has to quit."));
         break;
     }
     m_singleInstance.reset();
