@@ -5,13 +5,8 @@
 #include <QTemporaryDir>
 #include <QtDebug>
 
-namespace {
-OutgoingMailSession* g_current = nullptr;
-} // namespace
-
-OutgoingMailSession::OutgoingMailSession(const QString& programName) : m_outer(g_current)
+OutgoingMailSession::OutgoingMailSession(const QString& programName)
 {
-    g_current = this;
     const QString base = PrivateRuntimeFolder::path(programName);
     if (!PrivateRuntimeFolder::make(base)) {
         qWarning().noquote()
@@ -28,17 +23,9 @@ OutgoingMailSession::OutgoingMailSession(const QString& programName) : m_outer(g
     }
 }
 
-OutgoingMailSession::~OutgoingMailSession()
-{
-    g_current = m_outer;
-}
+OutgoingMailSession::~OutgoingMailSession() = default;
 
 QString OutgoingMailSession::folder() const
 {
     return m_folder ? m_folder->path() : QString();
-}
-
-QString OutgoingMailSession::currentFolder()
-{
-    return g_current ? g_current->folder() : QString();
 }

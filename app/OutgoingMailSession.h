@@ -6,10 +6,10 @@
 
 class QTemporaryDir;
 
-// One send of a document to a list of recipients. While it lives, the OutgoingMail4 runs share a
-// private folder in which the send script keeps the message as it is for every recipient, so that
-// the document is encoded (an ".rtfd" zipped) once for the send rather than once per recipient. The
-// folder and all in it go with the session, however the send ends.
+// One send of a document to a list of recipients. While it lives, the OutgoingMail4 runs it is
+// given to share a private folder in which the send script keeps the message as it is for every
+// recipient, so that the document is encoded (an ".rtfd" zipped) once for the send rather than once
+// per recipient. The folder and all in it go with the session, however the send ends.
 class OutgoingMailSession {
 public:
     // The folder is made in the program's private runtime folder.
@@ -20,10 +20,7 @@ public:
 
     // The session's folder; empty when none could be made, and the messages go out all the same.
     QString folder() const;
-    // The folder of the session in progress; empty outside a session.
-    static QString currentFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
-    OutgoingMailSession* m_outer = nullptr;
 };

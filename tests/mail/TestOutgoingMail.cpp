@@ -287,7 +287,8 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     {
         const OutgoingMailSession session(QStringLiteral("Vellodrin"));
         for (const QString& recipient : recipients)
-            QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}).sent);
+            QVERIFY(
+                OutgoingMail4({recipient, subject, sender, document(documentName)}, session.folder()).sent);
     }
 
     const QJsonArray messages = receivedMessages(m_mailbox);
@@ -411,7 +412,7 @@ void TestOutgoingMail::reportsFailedMessages()
     QFETCH(QString, reason);
     QFETCH(bool, mailSetupFailed);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result = OutgoingMail4({recipient, QStringLiteral("Hello"), sender, path});
+    const OutgoingMailResult result = OutgoingMail4({recipient, QStringLiteral("Hello"), sender, path}, {});
     QVERIFY(!result.sent);
     QVERIFY2(result.reason.startsWith(reason), qPrintable(result.reason));
     QCOMPARE(result.mailSetupFailed, mailSetupFailed);
@@ -440,7 +441,7 @@ void TestOutgoingMail::choosesTheAccountBySender()
     if (!reason.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     const OutgoingMailResult result = OutgoingMail4(
-        {QStringLiteral("ann@example.org"), QStringLiteral("Hello"), sender, document("Note.txt")});
+        {QStringLiteral("ann@example.org"), QStringLiteral("Hello"), sender, document("Note.txt")}, {});
     QVERIFY(writeConfig(true));
     QCOMPARE(result.reason, reason);
     QCOMPARE(result.sent, reason.isEmpty());
@@ -460,7 +461,8 @@ void TestOutgoingMail::reportsMissingMsmtp()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     const OutgoingMailResult result =
         OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
-                       QStringLiteral("alice@example.org"), document("Note.txt")});
+                       QStringLiteral("alice@example.org"), document("Note.txt")},
+                      {});
     QCOMPARE(result.reason, QStringLiteral("msmtp is not installed"));
     QVERIFY(result.mailSetupFailed);
 }
@@ -531,7 +533,8 @@ void TestOutgoingMail::keptMessageServesTheSend()
         folder = session.folder();
         QVERIFY(!folder.isEmpty());
         QVERIFY(OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Report"),
-                               QStringLiteral("Alice <alice@example.org>"), path})
+                               QStringLiteral("Alice <alice@example.org>"), path},
+                              folder)
                     .sent);
         firstContents = attachedContents(path);
         const KeptFile first = keptFile(folder);
@@ -542,7 +545,8 @@ void TestOutgoingMail::keptMessageServesTheSend()
 
         change(path);
         secondContents = attachedContents(path);
-        QVERIFY(OutgoingMail4({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}).sent);
+        QVERIFY(OutgoingMail4({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}, folder)
+                    .sent);
         const KeptFile second = keptFile(folder);
         QCOMPARE(second.names, first.names);
         QCOMPARE(second.info.st_ino != first.info.st_ino, madeAgain);

@@ -44,7 +44,7 @@ const QList<Bridge>& bridges()
         {"MailRunning", 172, MailRunning},
         {"Mail_EmailAddresses", 173, Mail_EmailAddresses},
         {"Mail_FullName", 174, Mail_FullName},
-        {"OutgoingMail4", 177, [](const QVariantList& v) { return OutgoingMail4(v), QString(); }},
+        {"OutgoingMail4", 177, [](const QVariantList& v) { return OutgoingMail4(v, QString()), QString(); }},
         {"LaunchSelf", 178, [](const QVariantList& v) { return LaunchSelf(v), QString(); }},
     };
     return all;
@@ -115,7 +115,7 @@ void TestScriptBridges::passesValuesInOrderByType()
     QFETCH(QVariantList, values);
     QFETCH(QList<ScriptParameter>, expected);
     FakeScripts service;
-    OutgoingMail4(values);
+    OutgoingMail4(values, QString());
     QCOMPARE(service.allRuns().size(), 1);
     QVERIFY(service.allRuns().first().parameters == expected);
 }
@@ -157,7 +157,7 @@ void TestScriptBridges::outgoingMailReportsFailure()
     service.setDefaultResult(result);
     if (!sent)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult outcome = OutgoingMail4({QStringLiteral("ann@example.org")});
+    const OutgoingMailResult outcome = OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
     QCOMPARE(outcome.sent, sent);
     QCOMPARE(outcome.reason, reason);
     QCOMPARE(outcome.mailSetupFailed, mailSetupFailed);
@@ -167,7 +167,7 @@ void TestScriptBridges::mailRunningIsBoundedTightly()
 {
     FakeScripts service;
     MailRunning({});
-    OutgoingMail4({QStringLiteral("ann@example.org")});
+    OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
     // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
     QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(1));
     QVERIFY(service.allRuns().at(1).timeLimit > ScriptService::defaultTimeLimit);
@@ -318,13 +318,13 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
     const QVariantList message = {QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
                                   QStringLiteral("a@example.org"), QStringLiteral("/tmp/a.txt")};
 
-    OutgoingMail4(message);
+    OutgoingMail4(message, QString());
     QString folder;
     {
         const OutgoingMailSession session(QStringLiteral("Sender"));
         folder = session.folder();
-        OutgoingMail4(message);
-        OutgoingMail4(message);
+        OutgoingMail4(message, folder);
+        OutgoingMail4(message, folder);
         QCOMPARE(folderOfRun(1), folder);
         QCOMPARE(folderOfRun(2), folder);
         if (usableRuntimeFolder) {
@@ -341,8 +341,8 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
             QVERIFY(QDir(runtime.path() + QStringLiteral("/elsewhere")).isEmpty());
         }
     }
-    OutgoingMail4(message);
-    // Outside a send the variable is set all the same, empty, so none inherited can count.
+    OutgoingMail4(message, QString());
+    // Without a send's folder the variable is set all the same, empty, so none inherited can count.
     QCOMPARE(folderOfRun(0), QString());
     QCOMPARE(folderOfRun(3), QString());
     if (usableRuntimeFolder)
