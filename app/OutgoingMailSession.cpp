@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtDebug>
 
-OutgoingMailSession::OutgoingMailSession(const QString& programName)
+OutgoingMailSession::OutgoingMailSession(const QString& programName, const FolderItem& supportFolder)
 {
-    const QString base = PrivateRuntimeFolder::path(programName);
+    const QString base = PrivateRuntimeFolder::path(programName, supportFolder);
     if (!PrivateRuntimeFolder::make(base)) {
         qWarning().noquote()
             << QStringLiteral("No private folder %1; every message is made afresh.").arg(base);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/FolderItem.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,8 +14,9 @@ class QTemporaryDir;
 // per recipient. The folder and all in it go with the session, however the send ends.
 class OutgoingMailSession {
 public:
-    // The folder is made in the program's private runtime folder.
-    explicit OutgoingMailSession(const QString& programName);
+    // The folder is made in the program's private runtime folder (PrivateRuntimeFolder), which is in
+    // the support folder when the system gives the user none.
+    OutgoingMailSession(const QString& programName, const FolderItem& supportFolder);
     ~OutgoingMailSession();
     OutgoingMailSession(const OutgoingMailSession&) = delete;
     OutgoingMailSession& operator=(const OutgoingMailSession&) = delete;

@@ -89,7 +89,7 @@ FolderItem SingleInstance::lockFile() const
 
 QString SingleInstance::socketPath(const QString& programName, const FolderItem& folder)
 {
-    const QString base = PrivateRuntimeFolder::path(programName);
+    const QString base = PrivateRuntimeFolder::path(programName, folder);
     const QByteArray key =
         QCryptographicHash::hash(folder.absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return FolderItem(base).child(QString::fromLatin1(key)).absolutePath();

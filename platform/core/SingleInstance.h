@@ -44,9 +44,9 @@ public:
     FolderItem lockFile() const;
     // Why the lock file could not be opened or locked, as the system words it, after Unguarded.
     QString lockFailure() const { return m_lockFailure; }
-    // Where the copy working on the folder listens: in "$XDG_RUNTIME_DIR/<programName>", or without
-    // that variable "/tmp/<programName>-<user ID>", a file named by the first 16 hexadecimal digits
-    // of the SHA-256 of the folder's path.
+    // Where the copy working on the folder listens: in its private runtime folder
+    // (PrivateRuntimeFolder, ".runtime" in the folder itself without "$XDG_RUNTIME_DIR"), a file named
+    // by the first 16 hexadecimal digits of the SHA-256 of the folder's path.
     static QString socketPath(const QString& programName, const FolderItem& folder);
     // Sends the request to the copy listening there; true when it answered within `wait`.
     static bool askToComeToFront(const QString& socketPath, std::chrono::milliseconds wait);

@@ -130,6 +130,8 @@ private:
     {
         return m_env->path() + QStringLiteral("/documents/") + name;
     }
+    // Where a send's folder would go were there no private runtime folder.
+    FolderItem supportFolder() const { return FolderItem(m_env->dataHome() + QStringLiteral("/Vellodrin")); }
 
     bool writeConfig(bool defaultAccount) const;
 
@@ -285,7 +287,7 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     QFETCH(QString, expectedType);
 
     {
-        const OutgoingMailSession session(QStringLiteral("Vellodrin"));
+        const OutgoingMailSession session(QStringLiteral("Vellodrin"), supportFolder());
         for (const QString& recipient : recipients)
             QVERIFY(
                 OutgoingMail4({recipient, subject, sender, document(documentName)}, session.folder()).sent);
@@ -529,7 +531,7 @@ void TestOutgoingMail::keptMessageServesTheSend()
     QJsonValue firstContents;
     QJsonValue secondContents;
     {
-        const OutgoingMailSession session(QStringLiteral("Vellodrin"));
+        const OutgoingMailSession session(QStringLiteral("Vellodrin"), supportFolder());
         folder = session.folder();
         QVERIFY(!folder.isEmpty());
         QVERIFY(OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Report"),

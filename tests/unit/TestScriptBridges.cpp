@@ -294,21 +294,30 @@ void TestScriptBridges::mailRunningKeepsNoStoppedCheck()
 
 void TestScriptBridges::sendSessionSharesAPrivateFolder_data()
 {
+    QTest::addColumn<bool>("runtimeVariable");
     QTest::addColumn<bool>("usableRuntimeFolder");
-    QTest::newRow("runtime folder") << true;
-    QTest::newRow("runtime folder is a link") << false;
+    QTest::newRow("runtime folder") << true << true;
+    QTest::newRow("runtime folder is a link") << true << false;
+    QTest::newRow("without $XDG_RUNTIME_DIR, in the support folder") << false << true;
+    QTest::newRow("without $XDG_RUNTIME_DIR, a link in the support folder") << false << false;
 }
 
 void TestScriptBridges::sendSessionSharesAPrivateFolder()
 {
+    QFETCH(bool, runtimeVariable);
     QFETCH(bool, usableRuntimeFolder);
-    QTemporaryDir runtime;
+    QTemporaryDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    const FolderItem support(dir.path() + QStringLiteral("/support"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(support.createAsFolder());
     EnvironmentOverride environment;
-    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    const QString programFolder = runtime.path() + QStringLiteral("/Sender");
+    environment.set("XDG_RUNTIME_DIR", runtimeVariable ? runtime.toUtf8() : QByteArray());
+    const QString programFolder = runtimeVariable ? runtime + QStringLiteral("/Sender")
+                                                  : support.absolutePath() + QStringLiteral("/.runtime");
     if (!usableRuntimeFolder) {
-        QVERIFY(QDir().mkpath(runtime.path() + QStringLiteral("/elsewhere")));
-        QVERIFY(QFile::link(runtime.path() + QStringLiteral("/elsewhere"), programFolder));
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/elsewhere"), programFolder));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder")));
     }
     FakeScripts service;
@@ -321,7 +330,7 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
     OutgoingMail4(message, QString());
     QString folder;
     {
-        const OutgoingMailSession session(QStringLiteral("Sender"));
+        const OutgoingMailSession session(QStringLiteral("Sender"), support);
         folder = session.folder();
         OutgoingMail4(message, folder);
         OutgoingMail4(message, folder);
@@ -329,16 +338,18 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
         QCOMPARE(folderOfRun(2), folder);
         if (usableRuntimeFolder) {
             QVERIFY(folder.startsWith(programFolder + QStringLiteral("/send-")));
-            struct stat info {};
-            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
-            QVERIFY(S_ISDIR(info.st_mode));
-            QCOMPARE(info.st_mode & 0777, 0700u);
-            QCOMPARE(info.st_uid, ::geteuid());
+            for (const QString& path : {programFolder, folder}) {
+                struct stat info {};
+                QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+                QVERIFY(S_ISDIR(info.st_mode));
+                QCOMPARE(info.st_mode & 0777, 0700u);
+                QCOMPARE(info.st_uid, ::geteuid());
+            }
             // What a send script leaves there goes with the folder.
             TestFiles::write(FolderItem(folder + QStringLiteral("/message")), "message");
         } else {
             QVERIFY(folder.isEmpty());
-            QVERIFY(QDir(runtime.path() + QStringLiteral("/elsewhere")).isEmpty());
+            QVERIFY(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty());
         }
     }
     OutgoingMail4(message, QString());

@@ -112,8 +112,9 @@ private slots:
     void lockThatCannotBeTaken_data();
     void lockThatCannotBeTaken();
     void socketPathTooLongIsReported();
+    void runtimeFolderOfSomeoneElseIsNotUsed_data();
     void runtimeFolderOfSomeoneElseIsNotUsed();
-    void socketPathWithoutRuntimeVariable();
+    void withoutRuntimeVariableListensInTheFolder();
 
 private:
     void connectClient(QLocalSocket& client) const
@@ -392,9 +393,20 @@ void TestSingleInstance::socketPathTooLongIsReported()
     QCOMPARE(startElsewhere(*m_folder, 5s), SingleInstance::Start::OtherSilent);
 }
 
+void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed_data()
+{
+    QTest::addColumn<bool>("runtimeVariable");
+    QTest::newRow("in $XDG_RUNTIME_DIR") << true;
+    QTest::newRow("without $XDG_RUNTIME_DIR, in the folder") << false;
+}
+
 void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed()
 {
-    const QString folder = runtime() + QStringLiteral("/Prog");
+    QFETCH(bool, runtimeVariable);
+    if (!runtimeVariable)
+        m_environment->set("XDG_RUNTIME_DIR", QByteArray());
+    const QString folder = runtimeVariable ? runtime() + QStringLiteral("/Prog")
+                                           : m_folder->absolutePath() + QStringLiteral("/.runtime");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     {
@@ -408,18 +420,29 @@ void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed()
     QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
     SingleInstance first(Program, *m_folder);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder for ")));
+    // The lock still keeps a second copy off the folder.
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
     QVERIFY(!QFileInfo::exists(SingleInstance::socketPath(Program, *m_folder)));
+    QCOMPARE(startElsewhere(*m_folder, 5s), SingleInstance::Start::OtherSilent);
 }
 
-void TestSingleInstance::socketPathWithoutRuntimeVariable()
+void TestSingleInstance::withoutRuntimeVariableListensInTheFolder()
 {
     m_environment->set("XDG_RUNTIME_DIR", QByteArray());
     const QString path = SingleInstance::socketPath(Program, *m_folder);
-    QCOMPARE(QFileInfo(path).path(), QStringLiteral("/tmp/Prog-%1").arg(::geteuid()));
+    // In the user's own folder, where no one else can make it first, as anyone can a name in /tmp.
+    QCOMPARE(QFileInfo(path).path(), m_folder->absolutePath() + QStringLiteral("/.runtime"));
     QCOMPARE(QFileInfo(path).fileName().size(), 16);
     m_environment->set("XDG_RUNTIME_DIR", QByteArray("relative/run"));
     QCOMPARE(SingleInstance::socketPath(Program, *m_folder), path);
+
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QVERIFY(S_ISSOCK(modeOf(path)));
+    QCOMPARE(modeOf(QFileInfo(path).path()) & 0777, 0700);
+    QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
+    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(requests.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
