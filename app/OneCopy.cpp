@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/OutgoingMailSession.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
@@ -17,6 +18,9 @@ bool App::BecomeTheOnlyCopy()
     switch (m_singleInstance->start(3s)) {
     case SingleInstance::Start::First:
         connect(m_singleInstance.get(), &SingleInstance::comeToFrontRequested, this, &App::ComeToFront);
+        // A send folder that a copy left when it crashed holds a whole message, and nothing else would
+        // ever remove it.
+        OutgoingMailSession::removeAbandoned(AppTitle, *dFdr);
         return true;
     case SingleInstance::Start::OtherAnswered:
         break;

@@ -1,9 +1,13 @@
 #include "app/OutgoingMailSession.h"
 
+#include "platform/core/LockedTemporaryFolder.h"
 #include "platform/core/PrivateRuntimeFolder.h"
 
-#include <QTemporaryDir>
 #include <QtDebug>
+
+namespace {
+const QString folderPrefix = QStringLiteral("send-");
+} // namespace
 
 OutgoingMailSession::OutgoingMailSession(const QString& programName, const FolderItem& supportFolder)
 {
@@ -13,8 +17,7 @@ OutgoingMailSession::OutgoingMailSession(const QString& programName, const Folde
             << QStringLiteral("No private folder %1; every message is made afresh.").arg(base);
         return;
     }
-    // Made by mkdtemp: a new folder of a name no one can guess, which only this user may enter.
-    m_folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/send-XXXXXX"));
+    m_folder = std::make_unique<LockedTemporaryFolder>(base, folderPrefix);
     if (!m_folder->isValid()) {
         qWarning().noquote() << QStringLiteral(
                                     "No folder for the send in %1: %2; every message is made afresh.")
@@ -28,4 +31,11 @@ OutgoingMailSession::~OutgoingMailSession() = default;
 QString OutgoingMailSession::folder() const
 {
     return m_folder ? m_folder->path() : QString();
+}
+
+int OutgoingMailSession::removeAbandoned(const QString& programName, const FolderItem& supportFolder)
+{
+    // Only a folder that is the user's own and private is cleared; any other is not the program's.
+    const QString base = PrivateRuntimeFolder::path(programName, supportFolder);
+    return PrivateRuntimeFolder::make(base) ? LockedTemporaryFolder::removeAbandoned(base, folderPrefix) : 0;
 }

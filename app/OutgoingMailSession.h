@@ -6,12 +6,13 @@
 
 #include <memory>
 
-class QTemporaryDir;
+class LockedTemporaryFolder;
 
 // One send of a document to a list of recipients. While it lives, the OutgoingMail4 runs it is
 // given to share a private folder in which the send script keeps the message as it is for every
 // recipient, so that the document is encoded (an ".rtfd" zipped) once for the send rather than once
-// per recipient. The folder and all in it go with the session, however the send ends.
+// per recipient. The folder and all in it go with the session, however the send ends; one that a
+// copy of the program left when it crashed is removed by the next start.
 class OutgoingMailSession {
 public:
     // The folder is made in the program's private runtime folder (PrivateRuntimeFolder), which is in
@@ -24,6 +25,10 @@ public:
     // The session's folder; empty when none could be made, and the messages go out all the same.
     QString folder() const;
 
+    // Removes the folders of sends whose program has gone; those of sends in progress, by any copy,
+    // stay. The number removed.
+    static int removeAbandoned(const QString& programName, const FolderItem& supportFolder);
+
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<LockedTemporaryFolder> m_folder;
 };
