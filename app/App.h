@@ -84,7 +84,8 @@ private:
     void ReadSettings();
     void CreateDatabaseFile2();
     // One copy per support folder: false when another copy runs there, which has been asked to come
-    // to the front (or could not be asked, which the user is told); the program then quits.
+    // to the front (or could not be asked, which the user is told), or when nothing could keep a
+    // second copy off the folder (the user is told why); the program then quits.
     bool BecomeTheOnlyCopy();
     // A later start asked this copy to come to the front.
     void ComeToFront();

@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include "app/OutgoingMailSession.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Window.h"
 
@@ -16,11 +18,23 @@ bool App::BecomeTheOnlyCopy()
     switch (m_singleInstance->start(3s)) {
     case SingleInstance::Start::First:
         connect(m_singleInstance.get(), &SingleInstance::comeToFrontRequested, this, &App::ComeToFront);
+        // A send folder that a copy left when it crashed holds a whole message, and nothing else would
+        // ever remove it.
+        OutgoingMailSession::removeAbandoned(AppTitle, *dFdr);
         return true;
     case SingleInstance::Start::OtherAnswered:
         break;
     case SingleInstance::Start::OtherSilent:
         Dialogs::messageBox(AppTitle + QStringLiteral(" is already running."));
+        break;
+    case SingleInstance::Start::Unguarded:
+        Dialogs::messageBox(AppTitle + QStringLiteral(" could not lock the file ") +
+                            m_singleInstance->lockFile().absolutePath() + QStringLiteral(": ") +
+                            m_singleInstance->lockFailure() + QStringLiteral(".") + Text::endOfLine() +
+                            Text::endOfLine() + QStringLiteral("The lock keeps a second copy of ") +
+                            AppTitle +
+                            QStringLiteral(" from working on the same settings and addresses, so ") +
+                            AppTitle + QStringLiteral(" has to quit."));
         break;
     }
     m_singleInstance.reset();

@@ -1,25 +1,23 @@
 #include "app/OutgoingMailSession.h"
 
+#include "platform/core/LockedTemporaryFolder.h"
 #include "platform/core/PrivateRuntimeFolder.h"
 
-#include <QTemporaryDir>
 #include <QtDebug>
 
 namespace {
-OutgoingMailSession* g_current = nullptr;
+const QString folderPrefix = QStringLiteral("send-");
 } // namespace
 
-OutgoingMailSession::OutgoingMailSession(const QString& programName) : m_outer(g_current)
+OutgoingMailSession::OutgoingMailSession(const QString& programName, const FolderItem& supportFolder)
 {
-    g_current = this;
-    const QString base = PrivateRuntimeFolder::path(programName);
+    const QString base = PrivateRuntimeFolder::path(programName, supportFolder);
     if (!PrivateRuntimeFolder::make(base)) {
         qWarning().noquote()
             << QStringLiteral("No private folder %1; every message is made afresh.").arg(base);
         return;
     }
-    // Made by mkdtemp: a new folder of a name no one can guess, which only this user may enter.
-    m_folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/send-XXXXXX"));
+    m_folder = std::make_unique<LockedTemporaryFolder>(base, folderPrefix);
     if (!m_folder->isValid()) {
         qWarning().noquote() << QStringLiteral(
                                     "No folder for the send in %1: %2; every message is made afresh.")
@@ -28,17 +26,16 @@ OutgoingMailSession::OutgoingMailSession(const QString& programName) : m_outer(g
     }
 }
 
-OutgoingMailSession::~OutgoingMailSession()
-{
-    g_current = m_outer;
-}
+OutgoingMailSession::~OutgoingMailSession() = default;
 
 QString OutgoingMailSession::folder() const
 {
     return m_folder ? m_folder->path() : QString();
 }
 
-QString OutgoingMailSession::currentFolder()
+int OutgoingMailSession::removeAbandoned(const QString& programName, const FolderItem& supportFolder)
 {
-    return g_current ? g_current->folder() : QString();
+    // Only a folder that is the user's own and private is cleared; any other is not the program's.
+    const QString base = PrivateRuntimeFolder::path(programName, supportFolder);
+    return PrivateRuntimeFolder::make(base) ? LockedTemporaryFolder::removeAbandoned(base, folderPrefix) : 0;
 }

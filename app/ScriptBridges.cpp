@@ -1,7 +1,6 @@
 #include "app/ScriptBridges.h"
 
 #include "app/MsmtpFiles.h"
-#include "app/OutgoingMailSession.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/FileStamps.h"
 #include "platform/core/ScriptService.h"
@@ -113,11 +112,10 @@ QString Mail_FullName(const QVariantList& parameters)
     return runScript(174, parameters).output;
 }
 
-OutgoingMailResult OutgoingMail4(const QVariantList& parameters)
+OutgoingMailResult OutgoingMail4(const QVariantList& parameters, const QString& sendFolder)
 {
     // Always set, so that a variable the program inherited cannot point the script elsewhere.
-    const ScriptResult result =
-        runScript(177, parameters, sendLimit, {{sendCacheVariable, OutgoingMailSession::currentFolder()}});
+    const ScriptResult result = runScript(177, parameters, sendLimit, {{sendCacheVariable, sendFolder}});
     if (result.ok)
         return {true, QString(), false};
     qWarning().noquote() << QStringLiteral("Sending failed (%1): %2")

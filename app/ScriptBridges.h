@@ -30,7 +30,8 @@ struct OutgoingMailResult {
     bool mailSetupFailed = false;
 };
 
-// Sends one message (recipient, subject, sender, document path). Within an OutgoingMailSession, the
-// runs share what does not change from one recipient to the next.
-OutgoingMailResult OutgoingMail4(const QVariantList& parameters);
+// Sends one message (recipient, subject, sender, document path). The runs given the folder of one
+// OutgoingMailSession share there what does not change from one recipient to the next; with an empty
+// folder each message is made afresh.
+OutgoingMailResult OutgoingMail4(const QVariantList& parameters, const QString& sendFolder);
 void LaunchSelf(const QVariantList& parameters);

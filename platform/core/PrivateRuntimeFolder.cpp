@@ -8,11 +8,11 @@
 
 #include <cerrno>
 
-QString PrivateRuntimeFolder::path(const QString& programName)
+QString PrivateRuntimeFolder::path(const QString& programName, const FolderItem& ownFolder)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return QDir::isAbsolutePath(runtime) ? runtime + QLatin1Char('/') + programName
-                                         : QStringLiteral("/tmp/%1-%2").arg(programName).arg(::geteuid());
+                                         : ownFolder.child(QStringLiteral(".runtime")).absolutePath();
 }
 
 bool PrivateRuntimeFolder::make(const QString& path)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,11 @@ constexpr int requestMilliseconds = 2000;
 QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // One client's connection while its request comes in; the connection closes with the object.
@@ -69,10 +75,8 @@ SingleInstance::Start SingleInstance::start(std::chrono::milliseconds answerWait
     case Lock::HeldElsewhere:
         return askToComeToFront(socket, answerWait) ? Start::OtherAnswered : Start::OtherSilent;
     case Lock::Unavailable:
-        // No lock file can be made (a read-only folder, say); a copy that runs can still be asked.
-        if (askToComeToFront(socket, answerWait))
-            return Start::OtherAnswered;
-        break;
+        // A copy that runs can still be asked; without one, nothing would stop a second copy.
+        return askToComeToFront(socket, answerWait) ? Start::OtherAnswered : Start::Unguarded;
     }
     listen();
     return Start::First;
@@ -85,7 +89,7 @@ FolderItem SingleInstance::lockFile() const
 
 QString SingleInstance::socketPath(const QString& programName, const FolderItem& folder)
 {
-    const QString base = PrivateRuntimeFolder::path(programName);
+    const QString base = PrivateRuntimeFolder::path(programName, folder);
     const QByteArray key =
         QCryptographicHash::hash(folder.absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return FolderItem(base).child(QString::fromLatin1(key)).absolutePath();
@@ -109,19 +113,29 @@ bool SingleInstance::askToComeToFront(const QString& socketPath, std::chrono::mi
 SingleInstance::Lock SingleInstance::takeLock()
 {
     const QByteArray path = nativePath(lockFile().absolutePath());
-    // Not inherited by the programs this one starts, which would otherwise keep the lock alive.
-    int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Not inherited by the programs this one starts, which would otherwise keep the lock alive; never
+    // a link, and never waiting on a pipe put there.
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | flags, 0600);
+    // Why the file cannot be created counts more than that it then is not there.
+    const int openError = errno;
+    // A lock file in a folder the user may not write to is still locked, when it was made before.
     if (descriptor < 0)
-        descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
+        descriptor = ::open(path.constData(), O_RDONLY | flags);
+    if (descriptor < 0) {
+        m_lockFailure = systemError(errno == ENOENT ? openError : errno);
         return Lock::Unavailable;
+    }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
         m_lockDescriptor = descriptor;
         return Lock::Taken;
     }
-    const bool held = errno == EWOULDBLOCK;
+    const int lockError = errno;
     ::close(descriptor);
-    return held ? Lock::HeldElsewhere : Lock::Unavailable;
+    if (lockError == EWOULDBLOCK)
+        return Lock::HeldElsewhere;
+    m_lockFailure = systemError(lockError);
+    return Lock::Unavailable;
 }
 
 void SingleInstance::listen()

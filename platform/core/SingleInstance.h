@@ -22,9 +22,12 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Start {
-        First,         // this copy holds the lock, or no other copy could be found; it listens
-        OtherAnswered, // another copy holds the lock and has been asked to come to the front
+        First,         // this copy holds the lock; it listens
+        OtherAnswered, // another copy has been asked to come to the front
         OtherSilent,   // another copy holds the lock but did not answer in time
+        // The lock file cannot be opened or locked (lockFailure() says why) and no copy answered:
+        // nothing would keep a second copy off the folder, so this one must not work on it.
+        Unguarded,
     };
 
     // The request and its answer, one line each.
@@ -39,9 +42,11 @@ public:
 
     // ".lock" in the folder.
     FolderItem lockFile() const;
-    // Where the copy working on the folder listens: in "$XDG_RUNTIME_DIR/<programName>", or without
-    // that variable "/tmp/<programName>-<user ID>", a file named by the first 16 hexadecimal digits
-    // of the SHA-256 of the folder's path.
+    // Why the lock file could not be opened or locked, as the system words it, after Unguarded.
+    QString lockFailure() const { return m_lockFailure; }
+    // Where the copy working on the folder listens: in its private runtime folder
+    // (PrivateRuntimeFolder, ".runtime" in the folder itself without "$XDG_RUNTIME_DIR"), a file named
+    // by the first 16 hexadecimal digits of the SHA-256 of the folder's path.
     static QString socketPath(const QString& programName, const FolderItem& folder);
     // Sends the request to the copy listening there; true when it answered within `wait`.
     static bool askToComeToFront(const QString& socketPath, std::chrono::milliseconds wait);
@@ -59,6 +64,7 @@ private:
     QString m_programName;
     FolderItem m_folder;
     int m_lockDescriptor = -1;
+    QString m_lockFailure;
     QString m_socketPath;
     UnixSocket m_listener;
     std::unique_ptr<QSocketNotifier> m_waiting;

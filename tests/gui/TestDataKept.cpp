@@ -9,6 +9,7 @@
 #include "platform/widgets/Screen.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
@@ -205,6 +206,9 @@ void TestDataKept::readOnlySupportFolderIsNamedAsTheCause()
     run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
     run.storeAddresses(Senders, Recipients);
     const QStringList before = rowsOnDisk(run.databasePath(), QStringLiteral("SELECT EAddress FROM Email2"));
+    // Made by an earlier run, the lock file still keeps a second copy off the read-only folder; without
+    // it the program would not run there at all.
+    TestFiles::write(FolderItem(run.supportFolder() + QStringLiteral("/.lock")), QByteArray());
     QVERIFY(QFile::setPermissions(run.supportFolder(), QFile::ReadOwner | QFile::ExeOwner));
     run.start();
     Window1().PrefButton1_Action();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
@@ -46,7 +47,8 @@ private slots:
     void cleanup();
     void secondStartBringsTheFirstToTheFront_data();
     void secondStartBringsTheFirstToTheFront();
-    void secondStartWithoutAnAnswerSaysSo();
+    void startThatMayNotRunSaysWhy_data();
+    void startThatMayNotRunSaysWhy();
     void launchSelfBringsTheProgramToTheFront_data();
     void launchSelfBringsTheProgramToTheFront();
     void launchSelfWithoutTheProgramStartsNothing();
@@ -105,21 +107,44 @@ void TestOneCopy::secondStartBringsTheFirstToTheFront()
     QVERIFY(run->dialogs.messages().isEmpty());
 }
 
-void TestOneCopy::secondStartWithoutAnAnswerSaysSo()
+void TestOneCopy::startThatMayNotRunSaysWhy_data()
 {
-    // A first copy that holds the lock but cannot answer: busy, or stopped in a debugger.
+    QTest::addColumn<bool>("lockHeld");
+    // "<lock>" stands for the lock file's path.
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the first copy does not answer") << true << "Vellodrin is already running.";
+    QTest::newRow("the lock file cannot be opened")
+        << false
+        << "Vellodrin could not lock the file <lock>: Too many levels of symbolic links.\n\nThe lock keeps a "
+           "second copy of Vellodrin from working on the same settings and addresses, so Vellodrin has to "
+           "quit.";
+}
+
+void TestOneCopy::startThatMayNotRunSaysWhy()
+{
+    QFETCH(bool, lockHeld);
+    QFETCH(QString, message);
     const QString lock = run->supportFolder() + QStringLiteral("/.lock");
-    const int descriptor = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    int descriptor = -1;
+    if (lockHeld) {
+        // A first copy that holds the lock but cannot answer: busy, or stopped in a debugger.
+        descriptor = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    } else {
+        // Refused whoever runs the program, root too.
+        QVERIFY(QFile::link(run->environment.path() + QStringLiteral("/elsewhere"), lock));
+    }
     const QMap<QString, QByteArray> before = supportFiles(*run);
     run->start();
-    ::close(descriptor);
-    QCOMPARE(run->dialogs.messages(), QStringList{QStringLiteral("Vellodrin is already running.")});
+    if (descriptor >= 0)
+        ::close(descriptor);
+    QCOMPARE(run->dialogs.messages(), QStringList{message.replace(QStringLiteral("<lock>"), lock)});
     QVERIFY(App().isQuitting());
     QVERIFY(!App().myDB2);
     QVERIFY(!ImplicitInstance<class Window1>::existing());
     QVERIFY(!ImplicitInstance<class WindowP>::existing());
     QCOMPARE(supportFiles(*run), before);
+    QVERIFY(!QFileInfo::exists(run->environment.path() + QStringLiteral("/elsewhere")));
 }
 
 void TestOneCopy::launchSelfBringsTheProgramToTheFront_data()

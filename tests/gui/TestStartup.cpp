@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "app/Module1.h"
+#include "app/OutgoingMailSession.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/RecordSet.h"
 #include "platform/widgets/CheckBox.h"
@@ -8,7 +9,9 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/DatabaseChecks.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
@@ -58,6 +61,8 @@ private slots:
     void readsTheSettings();
     void missingSettingsFileAppliesNothing();
     void flagFieldsAgreeWithTheirBoxes();
+    void startRemovesSendFoldersOfCopiesThatAreGone_data();
+    void startRemovesSendFoldersOfCopiesThatAreGone();
 };
 
 void TestStartup::firstStartCreatesFolderFilesAndEncryptedDatabase()
@@ -309,6 +314,39 @@ void TestStartup::flagFieldsAgreeWithTheirBoxes()
                  QStringList({"1", folder.path(), saved.at(4), "1", "1", saved.at(7), "Subject"}));
         QVERIFY(saved.at(4) == QLatin1String("") || saved.at(4) == QLatin1String("0"));
     }
+}
+
+void TestStartup::startRemovesSendFoldersOfCopiesThatAreGone_data()
+{
+    QTest::addColumn<bool>("runtimeVariable");
+    QTest::newRow("in $XDG_RUNTIME_DIR") << true;
+    QTest::newRow("without $XDG_RUNTIME_DIR, in the support folder") << false;
+}
+
+void TestStartup::startRemovesSendFoldersOfCopiesThatAreGone()
+{
+    QFETCH(bool, runtimeVariable);
+    QTemporaryDir runtime;
+    EnvironmentOverride environment;
+    environment.set("XDG_RUNTIME_DIR", runtimeVariable ? runtime.path().toUtf8() : QByteArray());
+    ProgramRun run;
+    QVERIFY(QDir().mkpath(run.supportFolder()));
+    const QString folder = runtimeVariable ? runtime.path() + QStringLiteral("/Vellodrin")
+                                           : run.supportFolder() + QStringLiteral("/.runtime");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // A send's folder as a program killed mid-send leaves it: the message in it, no one holding it.
+    const QString left = folder + QStringLiteral("/send-Ab12Cd");
+    QVERIFY(QDir().mkpath(left));
+    TestFiles::write(FolderItem(left + QStringLiteral("/message")), "message");
+    // A send in progress, as of a copy on another support folder.
+    const OutgoingMailSession sending(QStringLiteral("Vellodrin"), FolderItem(run.supportFolder()));
+    QVERIFY(sending.folder().startsWith(folder + QStringLiteral("/send-")));
+
+    run.start();
+    QVERIFY(!App().isQuitting());
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo(sending.folder()).isDir());
 }
 
 QTEST_MAIN(TestStartup)

@@ -132,6 +132,8 @@ private:
     {
         return m_env->path() + QStringLiteral("/documents/") + name;
     }
+    // Where a send's folder would go were there no private runtime folder.
+    FolderItem supportFolder() const { return FolderItem(m_env->dataHome() + QStringLiteral("/Vellodrin")); }
 
     bool writeConfig(bool defaultAccount) const;
 
@@ -287,9 +289,10 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     QFETCH(QString, expectedType);
 
     {
-        const OutgoingMailSession session(QStringLiteral("Vellodrin"));
+        const OutgoingMailSession session(QStringLiteral("Vellodrin"), supportFolder());
         for (const QString& recipient : recipients)
-            QVERIFY(OutgoingMail4({recipient, subject, sender, document(documentName)}).sent);
+            QVERIFY(
+                OutgoingMail4({recipient, subject, sender, document(documentName)}, session.folder()).sent);
     }
 
     const QJsonArray messages = receivedMessages(m_mailbox);
@@ -413,7 +416,7 @@ void TestOutgoingMail::reportsFailedMessages()
     QFETCH(QString, reason);
     QFETCH(bool, mailSetupFailed);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result = OutgoingMail4({recipient, QStringLiteral("Hello"), sender, path});
+    const OutgoingMailResult result = OutgoingMail4({recipient, QStringLiteral("Hello"), sender, path}, {});
     QVERIFY(!result.sent);
     QVERIFY2(result.reason.startsWith(reason), qPrintable(result.reason));
     QCOMPARE(result.mailSetupFailed, mailSetupFailed);
@@ -442,7 +445,7 @@ void TestOutgoingMail::choosesTheAccountBySender()
     if (!reason.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     const OutgoingMailResult result = OutgoingMail4(
-        {QStringLiteral("ann@example.org"), QStringLiteral("Hello"), sender, document("Note.txt")});
+        {QStringLiteral("ann@example.org"), QStringLiteral("Hello"), sender, document("Note.txt")}, {});
     QVERIFY(writeConfig(true));
     QCOMPARE(result.reason, reason);
     QCOMPARE(result.sent, reason.isEmpty());
@@ -462,7 +465,8 @@ void TestOutgoingMail::reportsMissingMsmtp()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     const OutgoingMailResult result =
         OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
-                       QStringLiteral("alice@example.org"), document("Note.txt")});
+                       QStringLiteral("alice@example.org"), document("Note.txt")},
+                      {});
     QCOMPARE(result.reason, QStringLiteral("msmtp is not installed"));
     QVERIFY(result.mailSetupFailed);
 }
@@ -544,11 +548,12 @@ void TestOutgoingMail::keptMessageServesTheSend()
     QJsonValue firstContents;
     QJsonValue secondContents;
     {
-        const OutgoingMailSession session(QStringLiteral("Vellodrin"));
+        const OutgoingMailSession session(QStringLiteral("Vellodrin"), supportFolder());
         folder = session.folder();
         QVERIFY(!folder.isEmpty());
         QVERIFY(OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Report"),
-                               QStringLiteral("Alice <alice@example.org>"), path})
+                               QStringLiteral("Alice <alice@example.org>"), path},
+                              folder)
                     .sent);
         firstContents = attachedContents(path);
         const KeptFile first = keptFile(folder);
@@ -559,7 +564,8 @@ void TestOutgoingMail::keptMessageServesTheSend()
 
         change(path);
         secondContents = attachedContents(path);
-        QVERIFY(OutgoingMail4({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}).sent);
+        QVERIFY(OutgoingMail4({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}, folder)
+                    .sent);
         const KeptFile second = keptFile(folder);
         QCOMPARE(second.names, first.names);
         QCOMPARE(second.info.st_ino != first.info.st_ino, madeAgain);

@@ -52,7 +52,7 @@ const QList<Bridge>& bridges()
         {"MailRunning", 172, MailRunning},
         {"Mail_EmailAddresses", 173, Mail_EmailAddresses},
         {"Mail_FullName", 174, Mail_FullName},
-        {"OutgoingMail4", 177, [](const QVariantList& v) { return OutgoingMail4(v), QString(); }},
+        {"OutgoingMail4", 177, [](const QVariantList& v) { return OutgoingMail4(v, QString()), QString(); }},
         {"LaunchSelf", 178, [](const QVariantList& v) { return LaunchSelf(v), QString(); }},
     };
     return all;
@@ -125,7 +125,7 @@ void TestScriptBridges::passesValuesInOrderByType()
     QFETCH(QVariantList, values);
     QFETCH(QList<ScriptParameter>, expected);
     FakeScripts service;
-    OutgoingMail4(values);
+    OutgoingMail4(values, QString());
     QCOMPARE(service.allRuns().size(), 1);
     QVERIFY(service.allRuns().first().parameters == expected);
 }
@@ -167,7 +167,7 @@ void TestScriptBridges::outgoingMailReportsFailure()
     service.setDefaultResult(result);
     if (!sent)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult outcome = OutgoingMail4({QStringLiteral("ann@example.org")});
+    const OutgoingMailResult outcome = OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
     QCOMPARE(outcome.sent, sent);
     QCOMPARE(outcome.reason, reason);
     QCOMPARE(outcome.mailSetupFailed, mailSetupFailed);
@@ -177,7 +177,7 @@ void TestScriptBridges::mailRunningIsBoundedTightly()
 {
     FakeScripts service;
     MailRunning({});
-    OutgoingMail4({QStringLiteral("ann@example.org")});
+    OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
     // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
     QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(1));
     QVERIFY(service.allRuns().at(1).timeLimit > ScriptService::defaultTimeLimit);
@@ -353,21 +353,30 @@ void TestScriptBridges::mailRunningStartsNothingForIrregularConfiguration()
 
 void TestScriptBridges::sendSessionSharesAPrivateFolder_data()
 {
+    QTest::addColumn<bool>("runtimeVariable");
     QTest::addColumn<bool>("usableRuntimeFolder");
-    QTest::newRow("runtime folder") << true;
-    QTest::newRow("runtime folder is a link") << false;
+    QTest::newRow("runtime folder") << true << true;
+    QTest::newRow("runtime folder is a link") << true << false;
+    QTest::newRow("without $XDG_RUNTIME_DIR, in the support folder") << false << true;
+    QTest::newRow("without $XDG_RUNTIME_DIR, a link in the support folder") << false << false;
 }
 
 void TestScriptBridges::sendSessionSharesAPrivateFolder()
 {
+    QFETCH(bool, runtimeVariable);
     QFETCH(bool, usableRuntimeFolder);
-    QTemporaryDir runtime;
+    QTemporaryDir dir;
+    const QString runtime = dir.path() + QStringLiteral("/run");
+    const FolderItem support(dir.path() + QStringLiteral("/support"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(support.createAsFolder());
     EnvironmentOverride environment;
-    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    const QString programFolder = runtime.path() + QStringLiteral("/Sender");
+    environment.set("XDG_RUNTIME_DIR", runtimeVariable ? runtime.toUtf8() : QByteArray());
+    const QString programFolder = runtimeVariable ? runtime + QStringLiteral("/Sender")
+                                                  : support.absolutePath() + QStringLiteral("/.runtime");
     if (!usableRuntimeFolder) {
-        QVERIFY(QDir().mkpath(runtime.path() + QStringLiteral("/elsewhere")));
-        QVERIFY(QFile::link(runtime.path() + QStringLiteral("/elsewhere"), programFolder));
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/elsewhere"), programFolder));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder")));
     }
     FakeScripts service;
@@ -377,31 +386,33 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
     const QVariantList message = {QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
                                   QStringLiteral("a@example.org"), QStringLiteral("/tmp/a.txt")};
 
-    OutgoingMail4(message);
+    OutgoingMail4(message, QString());
     QString folder;
     {
-        const OutgoingMailSession session(QStringLiteral("Sender"));
+        const OutgoingMailSession session(QStringLiteral("Sender"), support);
         folder = session.folder();
-        OutgoingMail4(message);
-        OutgoingMail4(message);
+        OutgoingMail4(message, folder);
+        OutgoingMail4(message, folder);
         QCOMPARE(folderOfRun(1), folder);
         QCOMPARE(folderOfRun(2), folder);
         if (usableRuntimeFolder) {
             QVERIFY(folder.startsWith(programFolder + QStringLiteral("/send-")));
-            struct stat info {};
-            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
-            QVERIFY(S_ISDIR(info.st_mode));
-            QCOMPARE(info.st_mode & 0777, 0700u);
-            QCOMPARE(info.st_uid, ::geteuid());
+            for (const QString& path : {programFolder, folder}) {
+                struct stat info {};
+                QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+                QVERIFY(S_ISDIR(info.st_mode));
+                QCOMPARE(info.st_mode & 0777, 0700u);
+                QCOMPARE(info.st_uid, ::geteuid());
+            }
             // What a send script leaves there goes with the folder.
             TestFiles::write(FolderItem(folder + QStringLiteral("/message")), "message");
         } else {
             QVERIFY(folder.isEmpty());
-            QVERIFY(QDir(runtime.path() + QStringLiteral("/elsewhere")).isEmpty());
+            QVERIFY(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty());
         }
     }
-    OutgoingMail4(message);
-    // Outside a send the variable is set all the same, empty, so none inherited can count.
+    OutgoingMail4(message, QString());
+    // Without a send's folder the variable is set all the same, empty, so none inherited can count.
     QCOMPARE(folderOfRun(0), QString());
     QCOMPARE(folderOfRun(3), QString());
     if (usableRuntimeFolder)

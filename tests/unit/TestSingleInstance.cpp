@@ -1,5 +1,6 @@
 #include "platform/core/SingleInstance.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,26 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
+#include <optional>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const QString Program = QStringLiteral("Prog");
+
+// What a copy finds at ".lock" in its folder.
+enum class LockFound {
+    Link,
+    LinkWhileAnotherCopyRuns,
+    Folder,
+    NotReadable,
+    MissingInReadOnlyFolder,
+    InReadOnlyFolder,
+};
 
 int modeOf(const QString& path)
 {
@@ -77,6 +91,9 @@ QList<int> socketsInherited()
 
 } // namespace
 
+Q_DECLARE_METATYPE(LockFound)
+Q_DECLARE_METATYPE(SingleInstance::Start)
+
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private slots:
@@ -92,9 +109,12 @@ private slots:
     void onlyTheOneRequestIsServed();
     void misbehavingClientDoesNotHoldUpTheCopy_data();
     void misbehavingClientDoesNotHoldUpTheCopy();
+    void lockThatCannotBeTaken_data();
+    void lockThatCannotBeTaken();
     void socketPathTooLongIsReported();
+    void runtimeFolderOfSomeoneElseIsNotUsed_data();
     void runtimeFolderOfSomeoneElseIsNotUsed();
-    void socketPathWithoutRuntimeVariable();
+    void withoutRuntimeVariableListensInTheFolder();
 
 private:
     void connectClient(QLocalSocket& client) const
@@ -290,6 +310,75 @@ void TestSingleInstance::misbehavingClientDoesNotHoldUpTheCopy()
     QCOMPARE(requests.size(), 1);
 }
 
+void TestSingleInstance::lockThatCannotBeTaken_data()
+{
+    QTest::addColumn<LockFound>("found");
+    QTest::addColumn<SingleInstance::Start>("start");
+    QTest::addColumn<int>("cause");
+    QTest::newRow("a link") << LockFound::Link << SingleInstance::Start::Unguarded << ELOOP;
+    QTest::newRow("a link, while another copy answers")
+        << LockFound::LinkWhileAnotherCopyRuns << SingleInstance::Start::OtherAnswered << 0;
+    QTest::newRow("a folder, which locks as well") << LockFound::Folder << SingleInstance::Start::First << 0;
+    QTest::newRow("not readable") << LockFound::NotReadable << SingleInstance::Start::Unguarded << EACCES;
+    QTest::newRow("missing, in a read-only folder")
+        << LockFound::MissingInReadOnlyFolder << SingleInstance::Start::Unguarded << EACCES;
+    QTest::newRow("made before the folder became read-only")
+        << LockFound::InReadOnlyFolder << SingleInstance::Start::First << 0;
+}
+
+void TestSingleInstance::lockThatCannotBeTaken()
+{
+    QFETCH(LockFound, found);
+    QFETCH(SingleInstance::Start, start);
+    QFETCH(int, cause);
+    const QString lock = m_folder->child(QStringLiteral(".lock")).absolutePath();
+    const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
+    const bool permissionsOnly = found == LockFound::NotReadable ||
+                                 found == LockFound::MissingInReadOnlyFolder ||
+                                 found == LockFound::InReadOnlyFolder;
+    if (permissionsOnly && ::geteuid() == 0)
+        QSKIP("Root opens and creates files whatever their permissions");
+    std::optional<SingleInstance> other;
+    switch (found) {
+    case LockFound::LinkWhileAnotherCopyRuns:
+        other.emplace(Program, *m_folder);
+        QCOMPARE(other->start(5s), SingleInstance::Start::First);
+        QVERIFY(QFile::rename(lock, elsewhere));
+        QVERIFY(QFile::link(elsewhere, lock));
+        break;
+    case LockFound::Link:
+        QVERIFY(QFile::link(elsewhere, lock));
+        break;
+    case LockFound::Folder:
+        QVERIFY(QDir().mkpath(lock));
+        break;
+    case LockFound::NotReadable:
+        TestFiles::write(FolderItem(lock), QByteArray());
+        QVERIFY(QFile::setPermissions(lock, {}));
+        break;
+    case LockFound::InReadOnlyFolder:
+        TestFiles::write(FolderItem(lock), QByteArray());
+        [[fallthrough]];
+    case LockFound::MissingInReadOnlyFolder:
+        QVERIFY(QFile::setPermissions(m_folder->absolutePath(), QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    }
+
+    if (found == LockFound::LinkWhileAnotherCopyRuns)
+        QCOMPARE(startElsewhere(*m_folder, 30s), start);
+    else {
+        SingleInstance copy(Program, *m_folder);
+        QCOMPARE(copy.start(5s), start);
+        QCOMPARE(copy.lockFailure(), cause ? QString::fromLocal8Bit(std::strerror(cause)) : QString());
+        // A copy that may not run does not listen either.
+        QCOMPARE(QFileInfo::exists(SingleInstance::socketPath(Program, *m_folder)),
+                 start == SingleInstance::Start::First);
+    }
+    QFile::setPermissions(m_folder->absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Nothing was made where the link points.
+    QCOMPARE(QFileInfo::exists(elsewhere), found == LockFound::LinkWhileAnotherCopyRuns);
+}
+
 void TestSingleInstance::socketPathTooLongIsReported()
 {
     const QString runtime = m_dir->path() + QStringLiteral("/") + QString(120, QLatin1Char('r'));
@@ -304,9 +393,20 @@ void TestSingleInstance::socketPathTooLongIsReported()
     QCOMPARE(startElsewhere(*m_folder, 5s), SingleInstance::Start::OtherSilent);
 }
 
+void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed_data()
+{
+    QTest::addColumn<bool>("runtimeVariable");
+    QTest::newRow("in $XDG_RUNTIME_DIR") << true;
+    QTest::newRow("without $XDG_RUNTIME_DIR, in the folder") << false;
+}
+
 void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed()
 {
-    const QString folder = runtime() + QStringLiteral("/Prog");
+    QFETCH(bool, runtimeVariable);
+    if (!runtimeVariable)
+        m_environment->set("XDG_RUNTIME_DIR", QByteArray());
+    const QString folder = runtimeVariable ? runtime() + QStringLiteral("/Prog")
+                                           : m_folder->absolutePath() + QStringLiteral("/.runtime");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     {
@@ -320,18 +420,29 @@ void TestSingleInstance::runtimeFolderOfSomeoneElseIsNotUsed()
     QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
     SingleInstance first(Program, *m_folder);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No private folder for ")));
+    // The lock still keeps a second copy off the folder.
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
     QVERIFY(!QFileInfo::exists(SingleInstance::socketPath(Program, *m_folder)));
+    QCOMPARE(startElsewhere(*m_folder, 5s), SingleInstance::Start::OtherSilent);
 }
 
-void TestSingleInstance::socketPathWithoutRuntimeVariable()
+void TestSingleInstance::withoutRuntimeVariableListensInTheFolder()
 {
     m_environment->set("XDG_RUNTIME_DIR", QByteArray());
     const QString path = SingleInstance::socketPath(Program, *m_folder);
-    QCOMPARE(QFileInfo(path).path(), QStringLiteral("/tmp/Prog-%1").arg(::geteuid()));
+    // In the user's own folder, where no one else can make it first, as anyone can a name in /tmp.
+    QCOMPARE(QFileInfo(path).path(), m_folder->absolutePath() + QStringLiteral("/.runtime"));
     QCOMPARE(QFileInfo(path).fileName().size(), 16);
     m_environment->set("XDG_RUNTIME_DIR", QByteArray("relative/run"));
     QCOMPARE(SingleInstance::socketPath(Program, *m_folder), path);
+
+    SingleInstance first(Program, *m_folder);
+    QCOMPARE(first.start(5s), SingleInstance::Start::First);
+    QVERIFY(S_ISSOCK(modeOf(path)));
+    QCOMPARE(modeOf(QFileInfo(path).path()) & 0777, 0700);
+    QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
+    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(requests.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -113,9 +113,10 @@ void Window1::SendButtonA1_Action()
     {
         const BusyPointer busy;
         // What the messages share is made once and dropped when the loop ends, even when it stops early.
-        const OutgoingMailSession session(App().AppTitle);
+        const OutgoingMailSession session(App().AppTitle, *App().dFdr);
         for (const QString& recipient : recipients) {
-            const OutgoingMailResult result = OutgoingMail4({recipient, subject, sender, document});
+            const OutgoingMailResult result =
+                OutgoingMail4({recipient, subject, sender, document}, session.folder());
             if (!result.sent)
                 failures.append({recipient, result.reason, result.mailSetupFailed});
             EventLoopWait::yield();
