@@ -480,7 +480,8 @@ void TestOutgoingMail::reportsConfigurationThatIsNotAFile()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     const OutgoingMailResult result =
         OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
-                       QStringLiteral("alice@example.org"), document("Note.txt")});
+                       QStringLiteral("alice@example.org"), document("Note.txt")},
+                      {});
     QCOMPARE(result.reason, QStringLiteral("the msmtp configuration %1 is not a regular file").arg(fifo));
     QVERIFY(result.mailSetupFailed);
     QVERIFY(receivedMessages(m_mailbox).isEmpty());
