@@ -1,6 +1,5 @@
 #include "windows/main/Window1.h"
 
-#include "app/App.h"
 #include "app/Toolbar1.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/TextField.h"
@@ -8,7 +7,7 @@
 #include "windows/dialogs/Window1a.h"
 #include "windows/preferences/WindowP.h"
 
-Window1::Window1() : m_storedRows(TakeStoredAddressRows(*App().myDB2))
+Window1::Window1()
 {
     Layout();
     CreateControls();

@@ -163,6 +163,9 @@ private:
     // Fills a list with the rows read at start, when there are any, else with what the query gives
     // now; false (with the error shown once per window) when it gives nothing.
     bool LoadList(ListBox* list, const QString& sql, std::optional<QueryRows> readAtStart = std::nullopt);
+    // Taken from the database when a list first asks, so that laying the window out overlaps the
+    // reading.
+    StoredAddressRows& StoredRows();
     // Loads a snapshot list of the preferences window: empty, with the reason, when the table could
     // not be read, so that its Close keeps the table as it is.
     QString LoadSnapshot(ListBox* list, const QString& sql);
@@ -170,7 +173,7 @@ private:
 
     std::optional<FolderItem> FItemA;
     // The stored lists as the database's opening at start read them, until the lists take them.
-    StoredAddressRows m_storedRows;
+    std::optional<StoredAddressRows> m_storedRows;
     bool m_databaseErrorShown = false;
     bool m_sending = false;
 };

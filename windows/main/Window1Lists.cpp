@@ -39,16 +39,23 @@ bool Window1::LoadList(ListBox* list, const QString& sql, std::optional<QueryRow
     return true;
 }
 
+StoredAddressRows& Window1::StoredRows()
+{
+    if (!m_storedRows)
+        m_storedRows = TakeStoredAddressRows(*App().myDB2);
+    return *m_storedRows;
+}
+
 void Window1::Listbox1a_Open()
 {
     Listbox1a->deleteAllRows();
-    LoadList(Listbox1a, StoredRecipientsQuery, std::exchange(m_storedRows.recipients, std::nullopt));
+    LoadList(Listbox1a, StoredRecipientsQuery, std::exchange(StoredRows().recipients, std::nullopt));
 }
 
 void Window1::PopupMenuA1_Open()
 {
     Listbox0a->deleteAllRows();
-    LoadList(Listbox0a, StoredSendersQuery, std::exchange(m_storedRows.senders, std::nullopt));
+    LoadList(Listbox0a, StoredSendersQuery, std::exchange(StoredRows().senders, std::nullopt));
     PopupMenuA1->deleteAllRows();
     PopupMenuA1->addRow(QStringLiteral("- Choose one -"));
     for (int i = 0; i < Listbox0a->listCount(); ++i)
