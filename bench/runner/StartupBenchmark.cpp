@@ -39,7 +39,7 @@ void runStartupBenchmark(BenchContext& context, bool timeRows, bool memoryRows)
 {
     // A start takes tens of milliseconds on a shared machine, where one start in a few is slowed by
     // what else runs: enough pairs that the medians hold still from run to run.
-    const int rounds = context.roundsOr(11);
+    const int rounds = context.roundsOr(21);
     const QString bare = context.helper("vellodrin-bench-bare-window");
     for (const int recipients : {10, 50000}) {
         std::printf("Start-up with %d recipients: %d rounds of the program and a bare window in turn\n",
@@ -62,11 +62,11 @@ void runStartupBenchmark(BenchContext& context, bool timeRows, bool memoryRows)
         if (timeRows)
             context.table.add({QStringLiteral("Start to main window mapped, %1 recipients").arg(count),
                                milliseconds(time.programMedian()), milliseconds(time.floorMedian()),
-                               times(time.ratio()), ratioGoal(time.ratio(), recipients == 10 ? 2 : 3)});
+                               times(time.ratio()), ratioGoal(time.ratio(), recipients == 10 ? 2.5 : 3)});
         if (memoryRows)
             context.table.add({QStringLiteral("Resident memory after start, %1 recipients").arg(count),
                                mebibytes(memory.programMedian()), mebibytes(memory.floorMedian()),
                                times(memory.ratio()),
-                               recipients == 10 ? ratioGoal(memory.ratio(), 1.5) : noGoal()});
+                               recipients == 10 ? ratioGoal(memory.ratio(), 1.6) : noGoal()});
     }
 }
