@@ -86,9 +86,12 @@ QString MailRunning(const QVariantList& parameters)
     const FileStamps files = FileStamps::take(msmtpFiles());
     if (g_mailRunning.kept && g_mailRunning.files == files && g_mailRunning.parameters == parameters)
         return g_mailRunning.answer;
-    // Reading a FIFO would hold the script until its time-out at every tick, and leave no account.
-    if (msmtpConfigurationHasOnlyIrregularFiles())
-        return QStringLiteral("false");
+    // Reading a FIFO would hold the script until its time-out at every tick, and leave no account;
+    // the answer is kept with the files' stamps like the script's.
+    if (msmtpConfigurationHasOnlyIrregularFiles()) {
+        g_mailRunning = {files, parameters, QStringLiteral("false"), files.settled()};
+        return g_mailRunning.answer;
+    }
     const ScriptResult result = runScript(172, parameters, mailRunningLimit);
     // A check that was stopped said nothing about the files, and an answer read from files still
     // being written may be outdated by a change their stamps cannot show.

@@ -1,7 +1,6 @@
 #include "platform/core/ApplicationPackage.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLibrary>
 
 namespace ApplicationPackage {
@@ -20,9 +19,6 @@ FolderItem executableFile()
 {
     if (!g_executableOverride.isEmpty())
         return FolderItem(g_executableOverride);
-    // The database starts opening before the application object exists, and asks for its helper.
-    if (!QCoreApplication::instance())
-        return FolderItem(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     return FolderItem(QCoreApplication::applicationFilePath());
 }
 

@@ -39,18 +39,18 @@ const char* const Version4CompatibilitySettings[] = {
     "PRAGMA cipher_plaintext_header_size = 0",
 };
 
-QByteArray cipherVersion(sqlite3* connection)
+int cipherMajorVersion(sqlite3* connection)
 {
-    QByteArray version;
+    int major = 0;
     sqlite3_exec(
         connection, "PRAGMA cipher_version",
         [](void* result, int columns, char** values, char**) {
             if (columns > 0 && values[0])
-                *static_cast<QByteArray*>(result) = values[0];
+                *static_cast<int*>(result) = QByteArray(values[0]).split('.').value(0).toInt();
             return 0;
         },
-        &version, nullptr);
-    return version;
+        &major, nullptr);
+    return major;
 }
 
 // The salt SQLCipher keeps in a file's first bytes; nothing for a file too short to hold one.
@@ -90,9 +90,8 @@ QByteArray keyFor(const QByteArray& path, const QByteArray& passphrase)
 // reads the file.
 int keyConnection(sqlite3* connection, const QByteArray& key)
 {
-    const QByteArray version = cipherVersion(connection);
     std::vector<const char*> settings;
-    if (version.split('.').value(0).toInt() >= 4)
+    if (cipherMajorVersion(connection) >= 4)
         settings.assign(std::begin(Version4CompatibilitySettings), std::end(Version4CompatibilitySettings));
     settings.insert(settings.end(), std::begin(Version3Settings), std::end(Version3Settings));
     int result = sqlite3_key(connection, key.constData(), int(key.size()));
