@@ -41,21 +41,22 @@ public:
     std::optional<FolderItem> dFdr;
     std::optional<FolderItem> dFdr2;
     QString AppTitle;
-    // The nine lines of the settings file as read at start, trimmed; what they mean is in
-    // StartSettings, which is worked out from them.
-    QString MyText01; // the main window's left
-    QString MyText02; // its top
-    QString MyText03; // check for updates at start ("1")
-    QString MyText04; // the default open folder
-    QString MyText05; // relaunch after Preferences closes ("1")
+    // The settings file as read at start, each setting's text trimmed (empty when there was no file
+    // to read). They are the record of what was read; the program works from startSettings(), which
+    // is worked out from the same texts.
+    QString MyText01;
+    QString MyText02;
+    QString MyText03;
+    QString MyText04;
+    QString MyText05;
     std::optional<FolderItem> dFdr3;
     std::unique_ptr<EmbeddedDatabase> myDB2;
-    QString MyText06; // start the mail application when a document is taken ("1")
+    QString MyText06;
     std::shared_ptr<Sound> MySound1;
-    QString MyText07; // the chime after a send ("1")
-    QString MyText08; // start each message with the default subject ("1")
-    QString MyText09; // the default subject
-    // Line 7 as a number: the chime sounds when it is 1.
+    QString MyText07;
+    QString MyText08;
+    QString MyText09;
+    // The chime's text as a whole number.
     qint32 MyValue07 = 0;
 
     void Event_Close();
@@ -71,8 +72,8 @@ public:
     QString longVersion() const override;
 
     void setWindows(AppWindows windows) { m_windows = std::move(windows); }
-    // The settings as start-up worked them out from the settings file; nothing when there was none
-    // to read (the windows then keep what their layouts give).
+    // The settings as start-up worked them out from the settings file; nothing when there was no
+    // file, or it could not be read (the windows then keep what their layouts give).
     const StartSettings* startSettings() const { return m_startSettings ? &*m_startSettings : nullptr; }
 
 protected:

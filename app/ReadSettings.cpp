@@ -1,37 +1,41 @@
 #include "app/App.h"
 
 #include "app/Module1.h"
+#include "app/SettingsFile.h"
 #include "app/WindowPosition.h"
 
 #include "platform/core/Text.h"
-#include "platform/core/TextInputStream.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Window.h"
 
 void App::ReadSettings()
 {
+    SettingsTexts texts;
     if (dFdr2) {
         if (!dFdr2->exists())
             return;
-        TextInputStream stream;
-        if (!stream.open(*dFdr2)) {
+        QString error;
+        std::optional<SettingsTexts> read = ReadSettingsFile(*dFdr2, error);
+        if (!read) {
             Dialogs::messageBox(QStringLiteral("The settings file ") + dFdr2->absolutePath() +
-                                QStringLiteral(" could not be read: ") + stream.errorString() +
-                                Text::endOfLine() + Text::endOfLine() +
-                                QStringLiteral("The default settings are used."));
+                                QStringLiteral(" could not be read: ") + error + Text::endOfLine() +
+                                Text::endOfLine() + QStringLiteral("The default settings are used."));
             return;
         }
-        QString* const lines[] = {&MyText01, &MyText02, &MyText03, &MyText04, &MyText05,
-                                  &MyText06, &MyText07, &MyText08, &MyText09};
-        while (!stream.eof()) {
-            for (QString* line : lines)
-                *line = Text::trim(stream.readLine() + Text::endOfLine());
-        }
-        stream.close();
+        texts = std::move(*read);
     }
+    MyText01 = texts.left;
+    MyText02 = texts.top;
+    MyText03 = texts.updateCheck;
+    MyText04 = texts.defaultOpenFolder;
+    MyText05 = texts.requireRestart;
+    MyText06 = texts.launchMail;
+    MyText07 = texts.chime;
+    MyText08 = texts.defaultSubjectOn;
+    MyText09 = texts.defaultSubject;
+    MyValue07 = Text::toInt32(Text::val(MyText07));
 
-    m_startSettings = StartSettings::fromLines(
-        {MyText01, MyText02, MyText03, MyText04, MyText05, MyText06, MyText07, MyText08, MyText09});
+    m_startSettings = StartSettings::fromTexts(texts);
     // Built here, its subject taking the default subject from the settings just worked out.
     Window& mainWindow = m_windows.mainWindow();
     m_startSettings->resolvePosition(mainWindow);
@@ -41,6 +45,4 @@ void App::ReadSettings()
         KeepWithinReach(mainWindow, *m_startSettings->fallback);
     Module1::WindowLeft = mainWindow.left();
     Module1::WindowTop = mainWindow.top();
-
-    MyValue07 = Text::toInt32(Text::val(MyText07));
 }

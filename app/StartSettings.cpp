@@ -1,5 +1,6 @@
 #include "app/StartSettings.h"
 
+#include "app/SettingsFile.h"
 #include "app/WindowPosition.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Text.h"
@@ -20,23 +21,24 @@ bool isUnset(const QString& line)
 
 } // namespace
 
-StartSettings StartSettings::fromLines(const SettingsLines& lines)
+StartSettings StartSettings::fromTexts(const SettingsTexts& texts)
 {
     StartSettings settings;
-    settings.leftText = lines[0];
-    settings.topText = lines[1];
-    settings.updateCheck = flagIsOn(lines[2]);
+    settings.leftText = texts.left;
+    settings.topText = texts.top;
+    settings.updateCheck = flagIsOn(texts.updateCheck);
     FolderItem folder = SpecialFolder::desktop();
-    if (!isUnset(lines[3])) {
-        if (const std::optional<FolderItem> saved = getFolderItem(lines[3]); saved && saved->exists())
+    if (!isUnset(texts.defaultOpenFolder)) {
+        if (const std::optional<FolderItem> saved = getFolderItem(texts.defaultOpenFolder);
+            saved && saved->exists())
             folder = *saved;
     }
     settings.defaultOpenFolder = folder.absolutePath();
-    settings.requireRestart = flagIsOn(lines[4]);
-    settings.launchMail = flagIsOn(lines[5]);
-    settings.chime = flagIsOn(lines[6]);
-    settings.defaultSubjectOn = flagIsOn(lines[7]);
-    settings.defaultSubject = isUnset(lines[8]) ? QString() : lines[8];
+    settings.requireRestart = flagIsOn(texts.requireRestart);
+    settings.launchMail = flagIsOn(texts.launchMail);
+    settings.chime = flagIsOn(texts.chime);
+    settings.defaultSubjectOn = flagIsOn(texts.defaultSubjectOn);
+    settings.defaultSubject = isUnset(texts.defaultSubject) ? QString() : texts.defaultSubject;
     return settings;
 }
 

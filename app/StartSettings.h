@@ -3,18 +3,16 @@
 #include <QPoint>
 #include <QString>
 
-#include <array>
 #include <optional>
 
+struct SettingsTexts;
 class Window;
-
-// The nine lines of "Preferences.txt", in the order the preferences window writes them.
-using SettingsLines = std::array<QString, 9>;
 
 // What start-up makes of the settings file, worked out once, before any window takes a setting: the
 // preferences window takes these into its controls when it is first built (its controls then hold
 // the settings for the rest of the run), and the main window reads here what acts only at the next
-// start. docs/architecture.md has the table of the lines.
+// start. It is the one view of the settings that the program's code reads. docs/architecture.md has
+// the table of the lines.
 struct StartSettings {
     // Lines 1 and 2, the main window's left and top, as read: they go back into the position fields
     // as they are. When both are empty, the numbers of the default place.
@@ -24,16 +22,16 @@ struct StartSettings {
     QPoint position;
     // Where a window whose title bar would be out of reach goes instead; none at the default place.
     std::optional<QPoint> fallback;
-    bool updateCheck = false;      // line 3
-    QString defaultOpenFolder;     // line 4, the Desktop when it names nothing that exists now
-    bool requireRestart = false;   // line 5
-    bool launchMail = false;       // line 6
-    bool chime = false;            // line 7
-    bool defaultSubjectOn = false; // line 8
-    QString defaultSubject;        // line 9, "0" read as none
+    bool updateCheck = false;
+    QString defaultOpenFolder; // the Desktop when the file names nothing that exists now
+    bool requireRestart = false;
+    bool launchMail = false;
+    bool chime = false;
+    bool defaultSubjectOn = false;
+    QString defaultSubject; // "0" read as none
 
-    // Works out every line but the position, before any window is built.
-    static StartSettings fromLines(const SettingsLines& lines);
+    // Works out every setting but the position, before any window is built.
+    static StartSettings fromTexts(const SettingsTexts& texts);
     // Works out the position, once the main window is built: the default place depends on its size
     // and on where it was put then, before anything moved it.
     void resolvePosition(const Window& mainWindow);

@@ -242,6 +242,8 @@ void TestChecklistAndSend::chimeFollowsTheSetting_data()
     QTest::newRow("on") << "1" << 1;
     QTest::newRow("off") << "0" << 0;
     QTest::newRow("two") << "2" << 0;
+    // The box shows it off, so no chime either.
+    QTest::newRow("a fraction") << "1.5" << 0;
 }
 
 void TestChecklistAndSend::chimeFollowsTheSetting()

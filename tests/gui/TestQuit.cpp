@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Module1.h"
+#include "app/SettingsFile.h"
 #include "app/StartSettings.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/ImplicitInstance.h"
@@ -153,9 +154,9 @@ void TestQuit::defaultFolderGoneSinceStartKeepsItsPath()
     Window1().FileQuit_Action();
     QCOMPARE(run->readSettings().value(3), folder);
 
-    SettingsLines lines;
-    lines[3] = folder;
-    QCOMPARE(StartSettings::fromLines(lines).defaultOpenFolder, SpecialFolder::desktop().absolutePath());
+    SettingsTexts texts;
+    texts.defaultOpenFolder = folder;
+    QCOMPARE(StartSettings::fromTexts(texts).defaultOpenFolder, SpecialFolder::desktop().absolutePath());
 }
 
 QTEST_MAIN(TestQuit)

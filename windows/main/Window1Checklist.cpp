@@ -136,7 +136,7 @@ void Window1::SendButtonA1_Action()
         Dialogs::messageBox(SendFailureReport(failures));
         return;
     }
-    if (App().MyValue07 == 1 && App().MySound1)
+    if (const StartSettings* settings = App().startSettings(); settings && settings->chime && App().MySound1)
         App().MySound1->play();
 }
 

@@ -20,7 +20,7 @@ void Window1::Event_Open()
     Toolbar1->setWidth(width());
     Toolbar1->setLeft(0);
     Toolbar1->setTop(0);
-    if (Text::val(App().MyText03) == 1)
+    if (const StartSettings* settings = App().startSettings(); settings && settings->updateCheck)
         UpdateCheck->get(QString::fromUtf8(BuildSettings::UpdateCheckURL));
     Module1::WindowLeft = left();
     Module1::WindowTop = top();

@@ -2,10 +2,9 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/SettingsFile.h"
 #include "app/StartSettings.h"
 #include "app/WindowPosition.h"
-#include "platform/core/Text.h"
-#include "platform/core/TextOutputStream.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Dialogs.h"
@@ -16,16 +15,6 @@ namespace {
 void keepFlag(const CheckBox* box, TextField* flagField)
 {
     flagField->setText(box->value() ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-// The settings file is read back line by line, so a line break inside a value would shift every
-// later setting.
-QString settingsLine(const QString& text)
-{
-    QString line = Text::trim(text);
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
 }
 
 void launchIfExists(const QString& path)
@@ -155,17 +144,20 @@ void WindowP::OpenButton_Action()
 
 void WindowP::RecordSettings()
 {
-    const FolderItem file = *App().dFdr2;
-    TextOutputStream out;
-    if (out.create(file, TextOutputStream::Access::Private)) {
-        for (const TextField* field : {ExFieldA1, ExFieldA2, EditFieldA1, DefaultFieldA1, EditFieldA2,
-                                       EditFieldA3, EditFieldA4, EditFieldA5, EditFieldA5a})
-            out.writeLine(settingsLine(field->text()));
-        if (out.close())
-            return;
-    }
+    const SettingsTexts texts{
+        .left = ExFieldA1->text(),
+        .top = ExFieldA2->text(),
+        .updateCheck = EditFieldA1->text(),
+        .defaultOpenFolder = DefaultFieldA1->text(),
+        .requireRestart = EditFieldA2->text(),
+        .launchMail = EditFieldA3->text(),
+        .chime = EditFieldA4->text(),
+        .defaultSubjectOn = EditFieldA5->text(),
+        .defaultSubject = EditFieldA5a->text(),
+    };
     // The callers go on to save the address lists and to quit, so the failure is reported here and
     // the old file stays whole.
-    Dialogs::messageBox(QStringLiteral("The settings could not be saved to \"%1\": %2")
-                            .arg(file.absolutePath(), out.errorString()));
+    if (QString error; !WriteSettingsFile(*App().dFdr2, texts, error))
+        Dialogs::messageBox(QStringLiteral("The settings could not be saved to \"%1\": %2")
+                                .arg(App().dFdr2->absolutePath(), error));
 }

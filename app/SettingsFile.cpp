@@ -1,0 +1,57 @@
+#include "app/SettingsFile.h"
+
+#include "platform/core/Text.h"
+#include "platform/core/TextInputStream.h"
+#include "platform/core/TextOutputStream.h"
+
+namespace {
+
+// The lines of the file, in their order.
+constexpr QString SettingsTexts::*Lines[] = {
+    &SettingsTexts::left,           &SettingsTexts::top,
+    &SettingsTexts::updateCheck,    &SettingsTexts::defaultOpenFolder,
+    &SettingsTexts::requireRestart, &SettingsTexts::launchMail,
+    &SettingsTexts::chime,          &SettingsTexts::defaultSubjectOn,
+    &SettingsTexts::defaultSubject,
+};
+
+// The file is read back line by line, so a line break inside a value would shift every later
+// setting.
+QString settingsLine(const QString& text)
+{
+    QString line = Text::trim(text);
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
+std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& error)
+{
+    TextInputStream stream;
+    if (!stream.open(file)) {
+        error = stream.errorString();
+        return std::nullopt;
+    }
+    SettingsTexts texts;
+    while (!stream.eof()) {
+        for (QString SettingsTexts::*line : Lines)
+            texts.*line = Text::trim(stream.readLine() + Text::endOfLine());
+    }
+    stream.close();
+    return texts;
+}
+
+bool WriteSettingsFile(const FolderItem& file, const SettingsTexts& texts, QString& error)
+{
+    TextOutputStream out;
+    if (out.create(file, TextOutputStream::Access::Private)) {
+        for (QString SettingsTexts::*line : Lines)
+            out.writeLine(settingsLine(texts.*line));
+        if (out.close())
+            return true;
+    }
+    error = out.errorString();
+    return false;
+}
