@@ -4,7 +4,7 @@
 //   vellodrin-bench [idle] [send] [startup] [lists] [memory] [--rounds N]
 //
 // Without names it runs them all. --rounds sets how many program/floor pairs the start-up, list and
-// send benchmarks take (their defaults: 5, 5 and 1).
+// send benchmarks take (their defaults: 21, 5 and 1).
 
 #include "Benchmarks.h"
 #include "ChildRun.h"
