@@ -2,12 +2,9 @@
 
 #include <QStringList>
 
-// Every file whose state decides what the MailRunning script answers: msmtp's configuration files
-// (~/.msmtprc, $XDG_CONFIG_HOME/msmtp/config, /etc/msmtprc) and each place on PATH where the msmtp
-// executable may be found, all as the script works them out from the environment it inherits.
+// Every file whose state decides what the MailRunning script answers, by the rules of its reader
+// (Resources/Scripts/common/msmtpconfig.py) and of msmtp: /etc/msmtprc; ~/.msmtprc and
+// $XDG_CONFIG_HOME/msmtp/config (else ~/.config/msmtp/config), of which msmtp reads the first when it
+// exists, the home folder being $HOME or, when that is unset or empty, the user database's; and
+// "msmtp" in each folder of PATH (of /bin:/usr/bin when PATH is unset), where the send looks for it.
 QStringList msmtpFiles();
-
-// Whether the configuration files msmtp reads (/etc/msmtprc, then ~/.msmtprc when it exists, else
-// $XDG_CONFIG_HOME/msmtp/config) include no regular file but at least one file of another kind: a
-// FIFO, a device or a folder. Such a file counts as unreadable, so no account can come from them.
-bool msmtpConfigurationHasOnlyIrregularFiles();

@@ -10,9 +10,9 @@
 using namespace std::chrono_literals;
 
 namespace {
-// The checklist asks four times a second and waits each time, so a stuck answer must not hold it up
-// for long.
-constexpr auto mailRunningLimit = 1s;
+// The checklist waits for the answer, so a stuck check must not hold it up for long; starting Python
+// takes some tens of milliseconds, and a few hundred on a busy machine.
+constexpr auto mailRunningLimit = 2s;
 // The script gives msmtp a network time-out of its own; this only stops a script that hangs anyway.
 constexpr auto sendLimit = 120s;
 // The send script ends its standard error with this and the reason a message did not go out.
@@ -81,17 +81,12 @@ void LaunchABook(const QVariantList& parameters)
 
 QString MailRunning(const QVariantList& parameters)
 {
-    // The checklist asks four times a second, and the script reads nothing but msmtp's files: while
-    // they stay as they were, so does the answer, and no process needs to start.
+    // The checklist asks four times a second, and the script, a start of Python each time, reads
+    // nothing but msmtp's files: while they stay as they were, so does the answer, and no process
+    // needs to start.
     const FileStamps files = FileStamps::take(msmtpFiles());
     if (g_mailRunning.kept && g_mailRunning.files == files && g_mailRunning.parameters == parameters)
         return g_mailRunning.answer;
-    // Reading a FIFO would hold the script until its time-out at every tick, and leave no account;
-    // the answer is kept with the files' stamps like the script's.
-    if (msmtpConfigurationHasOnlyIrregularFiles()) {
-        g_mailRunning = {files, parameters, QStringLiteral("false"), files.settled()};
-        return g_mailRunning.answer;
-    }
     const ScriptResult result = runScript(172, parameters, mailRunningLimit);
     // A check that was stopped said nothing about the files, and an answer read from files still
     // being written may be outdated by a change their stamps cannot show.

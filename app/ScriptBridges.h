@@ -12,8 +12,9 @@ QString AddressBookMail(const QVariantList& parameters);
 void LaunchMail(const QVariantList& parameters);
 void LaunchABook(const QVariantList& parameters);
 // "true" while Mail can send. The script runs again only when msmtp's configuration or executable
-// changed since its last answer; otherwise that answer is given again. A configuration that is there
-// only as files of another kind than regular ones (a FIFO, say) gives "false" without the script.
+// changed since its last answer; otherwise that answer is given again. The script takes a
+// configuration file that is not a regular file (a FIFO, say) as holding no account, without
+// waiting on it.
 QString MailRunning(const QVariantList& parameters);
 // Lets the next MailRunning run its script, whatever it answered before.
 void forgetMailRunningForTesting();

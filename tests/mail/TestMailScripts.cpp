@@ -1,15 +1,19 @@
+#include "app/MsmtpFiles.h"
 #include "app/ScriptBridges.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/FakeScripts.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 #include <pwd.h>
@@ -35,18 +39,34 @@ QString systemFullName()
     const QString name = QString::fromUtf8(account->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
     return name.isEmpty() ? QString::fromUtf8(account->pw_name) : name;
 }
-// Whether the msmtp reader of the import and send scripts finds an account that can send.
-QString pythonReaderCanSend()
+// The home folder the user database gives this user.
+QString databaseHome()
+{
+    return QFile::decodeName(::getpwuid(::getuid())->pw_dir);
+}
+
+// Every place the scripts' msmtp reader may read, or start msmtp from, as it works them out from the
+// environment it inherits: the system file, the two places of the user's file, then where the send
+// looks for the executable.
+QStringList placesOfTheScriptsReader()
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-IB"), QStringLiteral("-c"),
                   QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import msmtpconfig as m; "
-                                 "print(str(any(map(m.can_send, m.accounts().values()))).lower())"),
+                                 "print(m.SYSTEM_FILE, *m.user_files(), *m.executables(), sep='\\n')"),
                   QStringLiteral(PACKAGE_DIR "/Resources/Scripts/common")});
     if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return QStringLiteral("error: ") + QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+        return {QStringLiteral("error: ") + QString::fromUtf8(python.readAllStandardError())};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A FIFO, old as msmtp's files are: read, it would block until something writes to it.
+void makeOldFifo(const QString& path)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TestFiles::makeOld(path);
 }
 } // namespace
 
@@ -59,6 +79,10 @@ private slots:
     void cleanup();
     void mailRunning_data();
     void mailRunning();
+    void mailRunningPassesOverIrregularFiles_data();
+    void mailRunningPassesOverIrregularFiles();
+    void mailCheckWatchesTheFilesTheScriptsRead_data();
+    void mailCheckWatchesTheFilesTheScriptsRead();
     void mailImport_data();
     void mailImport();
     void scriptsPassOverFifos_data();
@@ -70,6 +94,8 @@ private slots:
 
 private:
     QString home() const { return m_env->path() + QStringLiteral("/home"); }
+    QString homeFile() const { return home() + QStringLiteral("/.msmtprc"); }
+    QString xdgFile() const { return m_env->configHome() + QStringLiteral("/msmtp/config"); }
     QString contactsFolder() const { return m_env->dataHome() + QStringLiteral("/contacts"); }
     bool installMsmtpConfig(const QString& fixture, const QString& path) const;
 
@@ -157,10 +183,98 @@ void TestMailScripts::mailRunning()
         path.set("PATH", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
 
     QCOMPARE(MailRunning({}), expected);
-    // The import and the send read the same files in Python: the same accounts must be able to send
-    // there (whether msmtp is installed is the Mail item's question alone).
-    if (msmtpOnPath)
-        QCOMPARE(pythonReaderCanSend(), expected);
+}
+
+void TestMailScripts::mailRunningPassesOverIrregularFiles_data()
+{
+    using Change = std::function<void()>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("expected");
+    const auto linkHomeFile = [this](const QString& target) {
+        QVERIFY(QFile::link(home() + target, homeFile()));
+    };
+    // The XDG file has an account that can send, which ~/.msmtprc hides.
+    QTest::newRow("~/.msmtprc is a FIFO") << Change([this] { makeOldFifo(homeFile()); }) << "false";
+    QTest::newRow("~/.msmtprc links to a FIFO") << Change([this, linkHomeFile] {
+        makeOldFifo(home() + QStringLiteral("/fifo"));
+        linkHomeFile(QStringLiteral("/fifo"));
+    }) << "false";
+    QTest::newRow("~/.msmtprc is a folder") << Change([this] {
+        QVERIFY(QDir().mkpath(homeFile()));
+        TestFiles::makeOld(homeFile());
+    }) << "false";
+    QTest::newRow("XDG file is a FIFO") << Change([this] {
+        QVERIFY(QFile::remove(xdgFile()));
+        makeOldFifo(xdgFile());
+    }) << "false";
+    // msmtp reads ~/.msmtprc alone, so the XDG file does not count.
+    QTest::newRow("XDG file is a FIFO, ~/.msmtprc a file") << Change([this] {
+        QVERIFY(QFile::remove(xdgFile()));
+        makeOldFifo(xdgFile());
+        QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"), homeFile()));
+        TestFiles::makeOld(homeFile());
+    }) << "true";
+    // A link to nothing does not exist for msmtp, which reads the XDG file then.
+    QTest::newRow("~/.msmtprc links to nothing")
+        << Change([linkHomeFile] { linkHomeFile(QStringLiteral("/none")); }) << "true";
+}
+
+// A FIFO in place of a configuration file would block a reader until its time-out, at every tick:
+// the check takes it as holding no account at once, and its answer is kept like any other.
+void TestMailScripts::mailRunningPassesOverIrregularFiles()
+{
+    QFETCH(std::function<void()>, change);
+    QFETCH(QString, expected);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"), xdgFile()));
+    TestFiles::makeOld(xdgFile());
+    change();
+    FakeScripts scripts;
+    scripts.setRealScripts({172});
+
+    for (int tick = 0; tick < 4; ++tick)
+        QCOMPARE(MailRunning({}), expected);
+    QCOMPARE(scripts.runs(172).size(), 1);
+}
+
+void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead_data()
+{
+    using Change = std::function<void(EnvironmentOverride&)>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("expectedHome");
+    QTest::newRow("HOME set") << Change([](EnvironmentOverride&) {}) << home();
+    // As msmtp does, an unset HOME leaves the home folder to the user database; the scripts take an
+    // empty one as unset too.
+    QTest::newRow("HOME unset") << Change([](EnvironmentOverride& e) { e.unset("HOME"); }) << databaseHome();
+    QTest::newRow("HOME empty") << Change([](EnvironmentOverride& e) { e.set("HOME", ""); })
+                                << databaseHome();
+    QTest::newRow("HOME and XDG_CONFIG_HOME unset") << Change([](EnvironmentOverride& e) {
+        e.unset("HOME");
+        e.unset("XDG_CONFIG_HOME");
+    }) << databaseHome();
+    QTest::newRow("XDG_CONFIG_HOME empty")
+        << Change([](EnvironmentOverride& e) { e.set("XDG_CONFIG_HOME", ""); }) << home();
+    QTest::newRow("PATH unset") << Change([](EnvironmentOverride& e) { e.unset("PATH"); }) << home();
+    QTest::newRow("PATH with an empty entry")
+        << Change([this](EnvironmentOverride& e) { e.set("PATH", (m_env->path() + "::/usr/bin").toUtf8()); })
+        << home();
+}
+
+// The Mail check runs again only when a file it stamps changes, so it must stamp every file the
+// scripts' reader (the check's, the imports' and the send's) can read or start, by the same rules.
+void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead()
+{
+    QFETCH(std::function<void(EnvironmentOverride&)>, change);
+    QFETCH(QString, expectedHome);
+    EnvironmentOverride environment;
+    // Not the machine's PATH, where an entry such as "/usr/bin/" gives the same file another spelling.
+    environment.set("PATH", "/usr/local/bin:/usr/bin");
+    change(environment);
+
+    const QStringList files = msmtpFiles();
+    QCOMPARE(files, placesOfTheScriptsReader());
+    QCOMPARE(files.value(1), expectedHome + QStringLiteral("/.msmtprc"));
 }
 
 void TestMailScripts::mailImport_data()
@@ -208,13 +322,10 @@ void TestMailScripts::scriptsPassOverFifos_data()
     QTest::addColumn<int>("script");
     QTest::addColumn<QString>("fifo");
     QTest::addColumn<QString>("expected");
-    const QString homeFile = home() + QStringLiteral("/.msmtprc");
-    // The XDG file has an account that can send, which ~/.msmtprc hides.
-    QTest::newRow("Mail item, ~/.msmtprc") << 172 << homeFile << "false";
-    QTest::newRow("Mail item, XDG file")
-        << 172 << m_env->configHome() + QStringLiteral("/msmtp/config") << "false";
-    QTest::newRow("sender addresses") << 173 << homeFile << "";
-    QTest::newRow("sender names") << 174 << homeFile << "";
+    // The XDG file has accounts, which ~/.msmtprc hides; the Mail item's own cases are in
+    // mailRunningPassesOverIrregularFiles.
+    QTest::newRow("sender addresses") << 173 << homeFile() << "";
+    QTest::newRow("sender names") << 174 << homeFile() << "";
     // The contacts folder is read all the same.
     QTest::newRow("contacts, khard's configuration")
         << 169 << m_env->configHome() + QStringLiteral("/khard/khard.conf")

@@ -34,14 +34,6 @@ void writeOldFile(const QString& path, const QByteArray& contents)
     TestFiles::makeOld(path);
 }
 
-// A FIFO, old as msmtp's files are: read, it would block until something writes to it.
-void makeOldFifo(const QString& path)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    TestFiles::makeOld(path);
-}
-
 // Every bridge as one that answers text; the ones without an answer give "".
 const QList<Bridge>& bridges()
 {
@@ -73,8 +65,6 @@ private slots:
     void mailRunningAsksAgainOnlyWhenMsmtpChanges();
     void mailRunningKeepsNoAnswerOfFilesBeingWritten();
     void mailRunningKeepsNoStoppedCheck();
-    void mailRunningStartsNothingForIrregularConfiguration_data();
-    void mailRunningStartsNothingForIrregularConfiguration();
     void sendSessionSharesAPrivateFolder_data();
     void sendSessionSharesAPrivateFolder();
 };
@@ -179,7 +169,7 @@ void TestScriptBridges::mailRunningIsBoundedTightly()
     MailRunning({});
     OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
     // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
-    QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(1));
+    QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(2));
     QVERIFY(service.allRuns().at(1).timeLimit > ScriptService::defaultTimeLimit);
 }
 
@@ -244,6 +234,8 @@ void TestScriptBridges::mailRunningAsksAgainOnlyWhenMsmtpChanges_data()
     QTest::newRow("other home") << Change([](MsmtpPlace& place) {
         place.environment.set("HOME", place.path().toUtf8());
     }) << true;
+    // The user database's home folder then, which msmtp reads.
+    QTest::newRow("HOME unset") << Change([](MsmtpPlace& place) { place.environment.unset("HOME"); }) << true;
     QTest::newRow("other XDG_CONFIG_HOME")
         << Change([](MsmtpPlace& place) { place.environment.set("XDG_CONFIG_HOME", place.home().toUtf8()); })
         << true;
@@ -300,55 +292,6 @@ void TestScriptBridges::mailRunningKeepsNoStoppedCheck()
     MailRunning({});
     MailRunning({});
     QCOMPARE(service.runs(172).size(), 2);
-}
-
-void TestScriptBridges::mailRunningStartsNothingForIrregularConfiguration_data()
-{
-    using Change = std::function<void(MsmtpPlace&)>;
-    QTest::addColumn<Change>("change");
-    QTest::addColumn<bool>("scriptRuns");
-    const auto homeFile = [](const MsmtpPlace& place) { return place.home() + QStringLiteral("/.msmtprc"); };
-    const auto linkHomeFile = [=](const MsmtpPlace& place, const QString& target) {
-        QVERIFY(QDir().mkpath(place.home()));
-        QVERIFY(QFile::link(place.path() + target, homeFile(place)));
-    };
-    QTest::newRow("~/.msmtprc is a FIFO")
-        << Change([=](MsmtpPlace& place) { makeOldFifo(homeFile(place)); }) << false;
-    QTest::newRow("~/.msmtprc links to a FIFO") << Change([=](MsmtpPlace& place) {
-        makeOldFifo(place.path() + QStringLiteral("/fifo"));
-        linkHomeFile(place, QStringLiteral("/fifo"));
-    }) << false;
-    QTest::newRow("~/.msmtprc is a folder")
-        << Change([=](MsmtpPlace& place) { QVERIFY(QDir().mkpath(homeFile(place))); }) << false;
-    QTest::newRow("XDG file is a FIFO") << Change([](MsmtpPlace& place) {
-        QVERIFY(QFile::remove(place.configFile()));
-        makeOldFifo(place.configFile());
-    }) << false;
-    // msmtp reads ~/.msmtprc alone, so the XDG file does not count.
-    QTest::newRow("XDG file is a FIFO, ~/.msmtprc a file") << Change([=](MsmtpPlace& place) {
-        QVERIFY(QFile::remove(place.configFile()));
-        makeOldFifo(place.configFile());
-        writeOldFile(homeFile(place), "account home\n");
-    }) << true;
-    // A link to nothing does not exist for msmtp, which reads the XDG file then.
-    QTest::newRow("~/.msmtprc links to nothing")
-        << Change([=](MsmtpPlace& place) { linkHomeFile(place, QStringLiteral("/none")); }) << true;
-}
-
-// Read by the script, a FIFO would hold it until its time-out, at every tick.
-void TestScriptBridges::mailRunningStartsNothingForIrregularConfiguration()
-{
-    QFETCH(std::function<void(MsmtpPlace&)>, change);
-    QFETCH(bool, scriptRuns);
-    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
-        QSKIP("This machine has a system-wide msmtp configuration, which the script reads");
-    MsmtpPlace place;
-    change(place);
-    FakeScripts service;
-    service.setOutput(172, QStringLiteral("true"));
-    for (int tick = 0; tick < 4; ++tick)
-        QCOMPARE(MailRunning({}), scriptRuns ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(service.runs(172).size(), scriptRuns ? 1 : 0);
 }
 
 void TestScriptBridges::sendSessionSharesAPrivateFolder_data()

@@ -1,4 +1,6 @@
-"""The user's msmtp accounts, read as msmtp reads its configuration."""
+"""The user's msmtp accounts, read as msmtp reads its configuration: the one reader of the Mail
+check, the imports and the send. The program watches the same places (app/MsmtpFiles.cpp) to know
+when the Mail check must run again, so both find them by the same rules."""
 
 import os
 import pwd
@@ -8,12 +10,15 @@ import places
 SYSTEM_FILE = "/etc/msmtprc"
 
 
+def user_files():
+    """Where the user's file may be: ~/.msmtprc, then $XDG_CONFIG_HOME/msmtp/config."""
+    return os.path.join(places.home(), ".msmtprc"), os.path.join(places.config_home(), "msmtp", "config")
+
+
 def user_file():
-    """msmtp takes ~/.msmtprc when it exists, else $XDG_CONFIG_HOME/msmtp/config."""
-    legacy = os.path.join(places.home(), ".msmtprc")
-    if os.path.exists(legacy):
-        return legacy
-    return os.path.join(places.config_home(), "msmtp", "config")
+    """msmtp takes ~/.msmtprc whenever it exists, whatever it is, else the XDG file."""
+    legacy, xdg = user_files()
+    return legacy if os.path.exists(legacy) else xdg
 
 
 def files():
@@ -71,10 +76,26 @@ def system_full_name():
     return account.pw_gecos.split(",")[0].strip() or account.pw_name
 
 
+def executables():
+    """Where the send looks for msmtp, in order: in each folder of PATH (the current folder for an
+    empty entry), else of /bin:/usr/bin, the C library's search when PATH is unset."""
+    return [os.path.join(folder or ".", "msmtp") for folder in os.get_exec_path()]
+
+
+def installed():
+    """Whether the send can start msmtp: one of those places holds an executable file."""
+    return any(os.path.isfile(path) and os.access(path, os.X_OK) for path in executables())
+
+
 def can_send(settings):
-    """Whether msmtp can send through the account: it names a server and a from address. The Mail
-    item of the program's checklist holds when one account can."""
+    """Whether msmtp can send through the account: it names a server and a from address."""
     return bool(settings.get("host", "").strip() and settings.get("from", "").strip())
+
+
+def ready():
+    """Whether Mail can send, the program's checklist item: msmtp is installed and one account can
+    send. Sending picks the account by the sender's address, so none needs to be the default."""
+    return installed() and any(map(can_send, accounts().values()))
 
 
 def senders():

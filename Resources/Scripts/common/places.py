@@ -6,7 +6,16 @@ import stat
 
 
 def home():
-    return os.environ.get("HOME") or pwd.getpwuid(os.getuid()).pw_dir
+    """$HOME, else the home folder the user database gives the user, as msmtp takes it; an empty HOME
+    counts as unset. The root folder only when the database has no usable one."""
+    folder = os.environ.get("HOME")
+    if folder:
+        return folder
+    try:
+        folder = pwd.getpwuid(os.getuid()).pw_dir
+    except KeyError:
+        return "/"
+    return folder if folder.startswith("/") else "/"
 
 
 def config_home():
