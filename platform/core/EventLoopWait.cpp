@@ -8,6 +8,13 @@
 
 namespace {
 int g_holds = 0;
+bool g_interrupted = false;
+
+QList<QEventLoop*>& runningLoops()
+{
+    static QList<QEventLoop*> loops;
+    return loops;
+}
 
 QList<QPointer<QObject>>& pendingDeletions()
 {
@@ -25,6 +32,7 @@ EventLoopWait::Hold::~Hold()
 {
     if (--g_holds > 0)
         return;
+    g_interrupted = false;
     // Posted from within the handler that held last, Qt deletes them only once that handler has
     // returned to its event loop.
     const QList<QPointer<QObject>> objects = std::exchange(pendingDeletions(), {});
@@ -36,9 +44,11 @@ EventLoopWait::Hold::~Hold()
 
 bool EventLoopWait::exec()
 {
-    if (m_quitRequested)
-        return true;
+    if (m_quitRequested || g_interrupted)
+        return m_quitRequested;
+    runningLoops().append(&m_loop);
     m_loop.exec();
+    runningLoops().removeOne(&m_loop);
     return m_quitRequested;
 }
 
@@ -57,6 +67,16 @@ void EventLoopWait::yield()
 {
     const Hold hold;
     QCoreApplication::processEvents();
+}
+
+void EventLoopWait::interrupt()
+{
+    // Every wait holds: with no hold there is nothing to give up.
+    if (g_holds == 0)
+        return;
+    g_interrupted = true;
+    for (QEventLoop* loop : runningLoops())
+        loop->quit();
 }
 
 void EventLoopWait::deleteWhenIdle(QObject* object)

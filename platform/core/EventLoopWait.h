@@ -26,7 +26,7 @@ public:
     EventLoopWait& operator=(const EventLoopWait&) = delete;
 
     // Runs the event loop until quit(). False when it ended because the program is quitting, which
-    // ends every running event loop and lets no new one start.
+    // ends every running event loop and lets no new one start, or because of interrupt().
     bool exec();
     // Ends exec(), or makes it return at once when it has not started yet.
     void quit();
@@ -38,6 +38,9 @@ public:
     static void yield();
     // Deletes the object once control is back in the event loop and no hold is left.
     static void deleteWhenIdle(QObject* object);
+    // Gives up every wait, as a quit does, while the program goes on: ends the waits in progress,
+    // and until no hold is left, every wait that starts returns at once.
+    static void interrupt();
 
 private:
     Hold m_hold;

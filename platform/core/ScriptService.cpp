@@ -121,7 +121,7 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
         wait.exec();
     }
     if (process.state() != QProcess::NotRunning) {
-        // The program is quitting, and waits for no script; or the limit struck.
+        // The program is quitting, or gave up its waits, and waits for no script; or the limit struck.
         stopScript();
         process.waitForFinished(reapMilliseconds);
     }

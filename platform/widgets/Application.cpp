@@ -39,7 +39,7 @@ int Application::exec()
 
 void Application::quit(int code)
 {
-    if (m_quitting)
+    if (m_quitting || !mayQuitNow([this, code] { quit(code); }))
         return;
     m_quitting = true;
     if (!m_closeRaised) {
@@ -47,6 +47,13 @@ void Application::quit(int code)
         onClose();
     }
     QCoreApplication::exit(code);
+}
+
+bool Application::mayQuitNow(std::function<void()> resume)
+{
+    // The check may be replaced while it runs.
+    const QuitCheck check = m_quitCheck;
+    return !check || check(std::move(resume));
 }
 
 void Application::newDocument()

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // The application object: one per run, registered when constructed. It raises Open once when
 // started, Close when the program is about to end, and ends the program once, whoever asks.
 class Application : public QObject {
@@ -20,12 +22,22 @@ public:
     bool autoQuit() const { return m_autoQuit; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
 
-    // Ends the event loop with the code; later requests are ignored.
+    // Ends the event loop with the code, once work under way allows it; later requests are ignored.
     void quit(int code);
     bool isQuitting() const { return m_quitting || m_quitPending; }
     // Announces a quit that the program will make itself a little later; until then the last
     // window closing does not end the program early.
     void expectQuit() { m_quitPending = true; }
+
+    // Work under way that ending the program would cut short (messages going out, say) registers a
+    // check while it runs, and an empty one when it is over. A quit asks it first: true lets the
+    // quit go ahead now; false keeps the quit back, the check having either dropped it or kept
+    // `resume` to run once the work is over.
+    using QuitCheck = std::function<bool(std::function<void()> resume)>;
+    void setQuitCheck(QuitCheck check) { m_quitCheck = std::move(check); }
+    // Asked by a quit that has more to do than quit(), before it does any of it: whether it may go
+    // ahead now; when not, the work under way runs `resume` later, or the quit is dropped.
+    bool mayQuitNow(std::function<void()> resume);
 
     // Raises the NewDocument event.
     void newDocument();
@@ -48,4 +60,5 @@ private:
     bool m_quitting = false;
     bool m_quitPending = false;
     bool m_closeRaised = false;
+    QuitCheck m_quitCheck;
 };

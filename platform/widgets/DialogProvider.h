@@ -3,6 +3,7 @@
 #include "platform/core/FolderItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +15,10 @@ public:
 
     // The text is shown as it is, never read as markup.
     virtual void messageBox(const QString& text) = 0;
+
+    // A question with one button per choice (one at least), in this order: the first is the default,
+    // the last the one that Escape or closing the box gives. Answers the index of the choice taken.
+    virtual int choose(const QString& text, const QStringList& choices) = 0;
 
     // typeNames: registered file type names joined by ";"; only documents of those types can be
     // chosen (all files when none of the names is registered). Nothing when the user cancels.

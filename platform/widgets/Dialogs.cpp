@@ -10,6 +10,11 @@ void messageBox(const QString& text)
     provider()->messageBox(text);
 }
 
+int choose(const QString& text, const QStringList& choices)
+{
+    return provider()->choose(text, choices);
+}
+
 std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
                                    const QString& typeNames)
 {

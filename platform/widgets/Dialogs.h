@@ -6,6 +6,7 @@
 namespace Dialogs {
 
 void messageBox(const QString& text);
+int choose(const QString& text, const QStringList& choices);
 std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
                                    const QString& typeNames);
 std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 void StandardDialogProvider::messageBox(const QString& text)
 {
@@ -15,6 +16,24 @@ void StandardDialogProvider::messageBox(const QString& text)
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+int StandardDialogProvider::choose(const QString& text, const QStringList& choices)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    QList<QPushButton*> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const bool cancels = i > 0 && i == choices.size() - 1;
+        buttons << box.addButton(choices.at(i), cancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    box.setDefaultButton(buttons.first());
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    // A box that a quit ended before anyone chose gives what Escape gives.
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return int(chosen < 0 ? buttons.size() - 1 : chosen);
 }
 
 std::optional<FolderItem> StandardDialogProvider::openFile(const FolderItem& initialFolder,

@@ -6,6 +6,7 @@
 class StandardDialogProvider : public DialogProvider {
 public:
     void messageBox(const QString& text) override;
+    int choose(const QString& text, const QStringList& choices) override;
     std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
                                        const QString& typeNames) override;
     std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,

@@ -38,6 +38,8 @@ private slots:
     void focusStaysWhereTheUserLeftIt_data();
     void focusStaysWhereTheUserLeftIt();
     void pressingSendDuringASendDoesNothing();
+    void quitWhileTheReportShowsFollowsIt();
+    void noSendStartsOnceTheProgramQuits();
     void defaultSubject_data();
     void defaultSubject();
 
@@ -361,6 +363,39 @@ void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
     run->scripts.setDuringRun(nullptr);
     w.Timer2_Action();
     QVERIFY(w.SendButtonA1->isEnabled());
+}
+
+// Every message has been tried: a quit while the failures show asks nothing, and goes on once the
+// box is closed.
+void TestChecklistAndSend::quitWhileTheReportShowsFollowsIt()
+{
+    makeReady();
+    class Window1& w = Window1();
+    run->scripts.setFailingRecipients({"bob@example.org"});
+    std::optional<bool> quittingWhileShown;
+    run->dialogs.whileMessageShows([&] {
+        w.runMenuHandler(QStringLiteral("FileQuit"));
+        quittingWhileShown = App().isQuitting();
+    });
+    w.SendButtonA1_Action();
+    QCOMPARE(quittingWhileShown, std::optional(false));
+    QVERIFY(App().isQuitting());
+    QCOMPARE(run->dialogs.messages().size(), 1);
+    QVERIFY(run->dialogs.questions().isEmpty());
+}
+
+// Quitting ends the program two seconds later, which would cut a send short.
+void TestChecklistAndSend::noSendStartsOnceTheProgramQuits()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.Timer2_Action();
+    QVERIFY(w.SendButtonA1->isEnabled());
+    QVERIFY(!w.FileQuit_Action());
+    w.Timer2_Action();
+    QVERIFY(!w.SendButtonA1->isEnabled());
+    w.SendButtonA1_Action();
+    QVERIFY(run->scripts.runs(177).isEmpty());
 }
 
 void TestChecklistAndSend::defaultSubject_data()

@@ -1,3 +1,4 @@
+#include "windows/main/QuitWhileSending.h"
 #include "windows/main/SendFailureReport.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,10 @@ private slots:
     void listsEachRecipientWithItsReason_data();
     void listsEachRecipientWithItsReason();
     void boxFitsOnTheScreen();
+    void stoppedSendCountsWhatDidNotGoOut_data();
+    void stoppedSendCountsWhatDidNotGoOut();
+    void quitQuestionCountsWhatIsLeft_data();
+    void quitQuestionCountsWhatIsLeft();
 };
 
 void TestSendFailureReport::listsEachRecipientWithItsReason_data()
@@ -89,6 +94,68 @@ void TestSendFailureReport::boxFitsOnTheScreen()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(box.frameGeometry().height() <= screen.height(), qPrintable(QString::number(box.height())));
     QVERIFY2(box.frameGeometry().width() <= screen.width(), qPrintable(QString::number(box.width())));
+}
+
+void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut_data()
+{
+    QTest::addColumn<QList<SendFailure>>("failures");
+    QTest::addColumn<qsizetype>("total");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one message")
+        << QList<SendFailure>{{"ann@example.org", "stopped while it was going out", false}} << qsizetype(1)
+        << "Sending was stopped: the message did not go out. The document was not sent to:\n\n"
+           "ann@example.org: stopped while it was going out";
+    QTest::newRow("a failure before the stop")
+        << QList<SendFailure>{{"ann@example.org", "no answer from the mail server", true},
+                              {"bob@example.org", "sending was stopped", false}}
+        << qsizetype(3)
+        << "Sending was stopped: 2 of 3 messages did not go out. The document was not sent to:\n\n"
+           "ann@example.org: no answer from the mail server\nbob@example.org: sending was stopped\n\n"
+           "Check your mail settings and try again.";
+    QTest::newRow("ten at the most")
+        << refusals(12, QStringLiteral("r%1@example.org"), QStringLiteral("sending was stopped"))
+        << qsizetype(40)
+        << "Sending was stopped: 12 of 40 messages did not go out. The document was not sent to:\n\n"
+           "r0@example.org: sending was stopped\nr1@example.org: sending was stopped\n"
+           "r2@example.org: sending was stopped\nr3@example.org: sending was stopped\n"
+           "r4@example.org: sending was stopped\nr5@example.org: sending was stopped\n"
+           "r6@example.org: sending was stopped\nr7@example.org: sending was stopped\n"
+           "r8@example.org: sending was stopped\nr9@example.org: sending was stopped\nand 2 more";
+}
+
+void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut()
+{
+    QFETCH(QList<SendFailure>, failures);
+    QFETCH(qsizetype, total);
+    QFETCH(QString, expected);
+    QCOMPARE(SendStoppedReport(failures, total), expected);
+}
+
+void TestSendFailureReport::quitQuestionCountsWhatIsLeft_data()
+{
+    QTest::addColumn<qsizetype>("left");
+    QTest::addColumn<qsizetype>("total");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one message") << qsizetype(1) << qsizetype(1)
+                                 << "Vellodrin is still sending: the message has not gone out yet.\n\n"
+                                    "Quit once it has gone out, or stop sending and quit now?";
+    QTest::newRow("the last of several")
+        << qsizetype(1) << qsizetype(4)
+        << "Vellodrin is still sending: 1 of 4 messages has not gone out yet.\n\n"
+           "Quit once it has gone out, or stop sending and quit now?";
+    QTest::newRow("several") << qsizetype(3) << qsizetype(4)
+                             << "Vellodrin is still sending: 3 of 4 messages have not gone out yet.\n\n"
+                                "Quit once they have gone out, or stop sending and quit now?";
+}
+
+void TestSendFailureReport::quitQuestionCountsWhatIsLeft()
+{
+    QFETCH(qsizetype, left);
+    QFETCH(qsizetype, total);
+    QFETCH(QString, expected);
+    QCOMPARE(QuitWhileSendingQuestion(QStringLiteral("Vellodrin"), left, total), expected);
+    QCOMPARE(QuitWhileSendingChoices(),
+             QStringList({"Quit After Sending", "Stop Sending and Quit", "Cancel"}));
 }
 
 QTEST_MAIN(TestSendFailureReport)

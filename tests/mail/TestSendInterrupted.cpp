@@ -1,45 +1,75 @@
 #include "app/App.h"
 #include "platform/core/ScopedOverride.h"
+#include "platform/widgets/CheckBox.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ReceivedMail.h"
+#include "tests/support/SmtpTestServer.h"
 #include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-// The window closed, or the program quit, while a message waits for a mail server that never
-// answers: the send stops there, nothing uses the window after it is gone, and the script goes,
-// with what it kept for the send's messages.
+#include <functional>
+#include <utility>
+
+namespace {
+const QStringList recipients{"first@example.com", "second@example.com", "third@example.com",
+                             "fourth@example.com"};
+const QStringList choices{"Quit After Sending", "Stop Sending and Quit", "Cancel"};
+// What QCoreApplication::exec() gives when the test, not the program, ended it.
+constexpr int endedByTheTest = 3;
+
+QString question(int left)
+{
+    return QStringLiteral("Vellodrin is still sending: %1 of 4 messages have not gone out yet.\n\n"
+                          "Quit once they have gone out, or stop sending and quit now?")
+        .arg(left);
+}
+} // namespace
+
+// The program is asked to quit while its messages go out, one by one, to a server that holds each
+// until the test lets it go: the user chooses to quit once they are out, to stop and quit now, or
+// not to quit. No message is dropped without a word, and the window is never used after it is gone.
 class TestSendInterrupted : public QObject {
     Q_OBJECT
 private slots:
-    void stopsTheSend_data();
-    void stopsTheSend();
+    void quitDuringASend_data();
+    void quitDuringASend();
 };
 
-void TestSendInterrupted::stopsTheSend_data()
+void TestSendInterrupted::quitDuringASend_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("close box") << "close";
-    QTest::newRow("File > Quit") << "menu";
-    QTest::newRow("quit at once") << "quit";
+    QTest::addColumn<QString>("choice");
+    const std::pair<const char*, const char*> routes[] = {{"close box", "close"},
+                                                          {"File > Quit", "menu"},
+                                                          {"quit at once", "quit"},
+                                                          {"Preferences relaunch", "prefs"}};
+    for (const auto& [route, how] : routes) {
+        for (const QString& choice : choices)
+            QTest::addRow("%s, %s", route, qPrintable(choice)) << how << choice;
+    }
 }
 
-void TestSendInterrupted::stopsTheSend()
+void TestSendInterrupted::quitDuringASend()
 {
     QFETCH(QString, how);
+    QFETCH(QString, choice);
+    const bool stop = choice == QLatin1String("Stop Sending and Quit");
+    const bool cancel = choice == QLatin1String("Cancel");
     ProgramRun run;
     // The real scripts, not the run's stand-ins.
     ScopedOverride<ScriptService> realScripts(nullptr);
@@ -52,14 +82,34 @@ void TestSendInterrupted::stopsTheSend()
             .entryList({QStringLiteral("send-*")}, QDir::Dirs);
     };
 
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    int held = 0;
+    // Filled in once the window exists.
+    std::function<void()> quitBy;
+    std::function<void()> whileHeldAfterTheQuestion;
+    SmtpTestServer server;
+    const QString mailbox = run.environment.path() + QStringLiteral("/mailbox");
+    QStringList foldersDuringTheSend;
+    QVERIFY2(server.startHolding(mailbox,
+                                 [&](const QString&) {
+                                     // The program's handler is waiting further down the stack.
+                                     ++held;
+                                     if (held == 2) {
+                                         foldersDuringTheSend = sendFolders();
+                                         quitBy();
+                                     } else if (held > 2) {
+                                         whileHeldAfterTheQuestion();
+                                     }
+                                     // A stopped message stays held: nothing more goes out.
+                                     if (!(stop && held >= 2))
+                                         server.release();
+                                 }),
+             qPrintable(server.errors()));
     QVERIFY(QDir().mkpath(run.environment.configHome() + QStringLiteral("/msmtp")));
     QFile config(run.environment.configHome() + QStringLiteral("/msmtp/config"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(
         QStringLiteral("account work\nhost 127.0.0.1\nport %1\ntls off\nauth off\nfrom alice@example.org\n")
-            .arg(silent.serverPort())
+            .arg(server.port())
             .toUtf8());
     config.close();
     const QString document = run.environment.path() + QStringLiteral("/Note.txt");
@@ -69,7 +119,8 @@ void TestSendInterrupted::stopsTheSend()
     file.close();
 
     run.storeAddresses({{"alice@example.org", "Alice", "Alice <alice@example.org>"}}, {});
-    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    const QStringList settingsBefore{"100", "200", "", "", "", "", "", "", ""};
+    run.writeSettings(settingsBefore);
     run.start();
     class Window1& w = Window1();
     const QPointer<QMainWindow> frame = w.frame();
@@ -77,44 +128,91 @@ void TestSendInterrupted::stopsTheSend()
     w.SourceFieldA1->setText(document);
     w.PopupMenuA1->setListIndex(1);
     w.SubFieldA1->setText(QStringLiteral("Note"));
-    for (const char* recipient : {"first@example.com", "second@example.com", "third@example.com"})
-        w.Listbox1b->addRow(QLatin1String(recipient));
+    for (const QString& recipient : recipients)
+        w.Listbox1b->addRow(recipient);
     QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
 
-    int connections = 0;
-    QPointer<QTcpSocket> held;
-    QStringList foldersDuringTheSend;
-    connect(&silent, &QTcpServer::newConnection, this, [&] {
-        held = silent.nextPendingConnection();
-        if (++connections > 1)
-            return;
-        foldersDuringTheSend = sendFolders();
-        // The window's own handler is still waiting further down the stack.
-        if (how == QLatin1String("close"))
+    quitBy = [&] {
+        if (how == QLatin1String("close")) {
             w.close();
-        else if (how == QLatin1String("menu"))
+        } else if (how == QLatin1String("menu")) {
             w.runMenuHandler(QStringLiteral("FileQuit"));
-        else
+        } else if (how == QLatin1String("quit")) {
             App().quit(0);
+        } else {
+            w.PrefButton1_Action();
+            WindowP().CheckBoxA2->setValue(true);
+            WindowP().CloseButton1_Action();
+        }
+    };
+    run.dialogs.setNextChoice(choice);
+    bool usableMeanwhile = true;
+    bool relaunchedMeanwhile = false;
+    QTimer sendOver;
+    whileHeldAfterTheQuestion = [&] {
+        usableMeanwhile = usableMeanwhile && frame && frame->isVisible() && !w.isClosed();
+        relaunchedMeanwhile = relaunchedMeanwhile || !run.desktop.started().isEmpty();
+        // Asked again: after a cancel that is a new quit; after the choice to wait, the same one.
+        if (held == 3)
+            quitBy();
+        // Kept running, the program is left to the test once the send is over.
+        if (held == 4 && cancel)
+            sendOver.start(50);
+    };
+    connect(&sendOver, &QTimer::timeout, [&w] {
+        if (w.SendButtonA1->isEnabled())
+            QCoreApplication::exit(endedByTheTest);
     });
     // Pressed as the user presses it, so Qt's own handling of the click lies beneath the send too.
     QTimer::singleShot(0, this, [&w] { QTest::mouseClick(w.SendButtonA1, Qt::LeftButton); });
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(60000);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    QCOMPARE(QCoreApplication::exec(), 0);
+    guard.start(120000);
+    if (stop)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    QCOMPARE(QCoreApplication::exec(), cancel ? endedByTheTest : 0);
 
-    QCOMPARE(connections, 1);
+    QList<FakeDialogs::Question> expectedQuestions{{question(3), choices}};
+    if (cancel)
+        expectedQuestions.append({question(2), choices});
+    const QList<FakeDialogs::Question> questions = run.dialogs.questions();
+    QCOMPARE(questions.size(), expectedQuestions.size());
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        QCOMPARE(questions.at(i).text, expectedQuestions.at(i).text);
+        QCOMPARE(questions.at(i).choices, expectedQuestions.at(i).choices);
+    }
+
+    QStringList arrived;
+    for (const QJsonValue& message : receivedMessages(mailbox))
+        arrived << message.toObject().value("rcptTo").toString();
+    arrived.sort();
+    QStringList expectedArrivals = stop ? QStringList{recipients.first()} : recipients;
+    expectedArrivals.sort();
+    QCOMPARE(arrived, expectedArrivals);
+    if (stop) {
+        // Each message that did not arrive is named, the one held when the user stopped included.
+        QCOMPARE(run.dialogs.messages(),
+                 QStringList{"Sending was stopped: 3 of 4 messages did not go out. The document was not "
+                             "sent to:\n\n"
+                             "second@example.com: stopped while it was going out\n"
+                             "third@example.com: sending was stopped\n"
+                             "fourth@example.com: sending was stopped"});
+        QCOMPARE(held, 2);
+    } else {
+        QCOMPARE(run.dialogs.messages(), QStringList());
+        QCOMPARE(held, 4);
+        QVERIFY(usableMeanwhile);
+        QVERIFY(!relaunchedMeanwhile);
+    }
+    QCOMPARE(run.desktop.started().size(), how == QLatin1String("prefs") && !cancel ? 1 : 0);
+    if (how == QLatin1String("close") || how == QLatin1String("menu"))
+        QCOMPARE(run.readSettings() != settingsBefore, !cancel);
     QCOMPARE(foldersDuringTheSend.size(), 1);
     QCOMPARE(sendFolders(), QStringList());
-    QVERIFY(run.dialogs.messages().isEmpty());
-    QVERIFY(held);
-    QVERIFY(held->state() == QAbstractSocket::UnconnectedState || held->waitForDisconnected(10000));
     // A closed window goes once the handler that waited has let go of it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(bool(frame), how != QLatin1String("close"));
+    QCOMPARE(bool(frame), how != QLatin1String("close") || cancel);
 }
 
 QTEST_MAIN(TestSendInterrupted)

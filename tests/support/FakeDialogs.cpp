@@ -17,6 +17,13 @@ void FakeDialogs::messageBox(const QString& text)
         m_whileMessageShows();
 }
 
+int FakeDialogs::choose(const QString& text, const QStringList& choices)
+{
+    m_questions << Question{text, choices};
+    const qsizetype chosen = m_choices.isEmpty() ? -1 : choices.indexOf(m_choices.takeFirst());
+    return int(chosen < 0 ? choices.size() - 1 : chosen);
+}
+
 std::optional<FolderItem> FakeDialogs::openFile(const FolderItem& initialFolder, const QString& title,
                                                 const QString& typeNames)
 {

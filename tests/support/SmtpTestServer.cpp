@@ -25,6 +25,25 @@ bool SmtpTestServer::startWith(const QString& handlerClass)
     return start({handlerClass});
 }
 
+bool SmtpTestServer::startHolding(const QString& mailbox, std::function<void(const QString&)> held)
+{
+    m_held = std::move(held);
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+        // Only once the port has been read: the lines after it name the messages held.
+        while (m_port != 0 && m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("held "))
+                m_held(QString::fromUtf8(line.mid(5)));
+        }
+    });
+    return start({QStringLiteral("holding_handler.HoldMessages"), mailbox});
+}
+
+void SmtpTestServer::release()
+{
+    m_process.write("\n");
+}
+
 quint16 SmtpTestServer::freePort()
 {
     QTcpServer probe;

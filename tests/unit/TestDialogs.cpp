@@ -3,9 +3,13 @@
 #include "platform/widgets/DocumentFileDialog.h"
 #include "tests/support/FakeDialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -27,6 +31,8 @@ private slots:
     void acceptChoosesOnlyDocuments_data();
     void acceptChoosesOnlyDocuments();
     void enteringFolderDocumentChoosesIt();
+    void questionGivesTheChoiceTaken_data();
+    void questionGivesTheChoiceTaken();
 
 private:
     void registerType(const QString& name, const QString& extensions, bool storedAsFolder = false);
@@ -70,6 +76,7 @@ void TestDialogs::entryPointsReachInstalledProvider()
         QCOMPARE(Dialogs::provider(), &fake);
         fake.setNextAnswer(answer);
         fake.setNextAnswerCancel();
+        fake.setNextChoice(QStringLiteral("Two"));
 
         Dialogs::messageBox(QStringLiteral("<b>not markup</b>"));
         QCOMPARE(Dialogs::openFile(start, QStringLiteral("Pick"), DocumentTypes), answer);
@@ -77,6 +84,13 @@ void TestDialogs::entryPointsReachInstalledProvider()
                                        QStringLiteral("Prompt")),
                  std::nullopt);
         QCOMPARE(Dialogs::openFile(start, QStringLiteral("Again"), DocumentTypes), std::nullopt);
+        const QStringList choices{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Cancel")};
+        QCOMPARE(Dialogs::choose(QStringLiteral("Which?"), choices), 1);
+        // Once the answers run out, the last choice, as Escape gives it.
+        QCOMPARE(Dialogs::choose(QStringLiteral("Again?"), choices), 2);
+        QCOMPARE(fake.questions().size(), 2);
+        QCOMPARE(fake.questions().first().text, QStringLiteral("Which?"));
+        QCOMPARE(fake.questions().first().choices, choices);
 
         QCOMPARE(fake.messages(), QStringList{QStringLiteral("<b>not markup</b>")});
         const QList<FakeDialogs::Request> requests = fake.requests();
@@ -147,6 +161,55 @@ void TestDialogs::enteringFolderDocumentChoosesIt()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     emit dialog.directoryEntered(root.child(QStringLiteral("report.bundle")).absolutePath());
     QCOMPARE(dialog.chosenDocument(), root.child(QStringLiteral("report.bundle")));
+}
+
+void TestDialogs::questionGivesTheChoiceTaken_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Return takes the first") << "Return" << 0;
+    QTest::newRow("Escape takes the last") << "Escape" << 2;
+    QTest::newRow("a click takes its button") << "Later" << 1;
+    QTest::newRow("a quit meanwhile takes the last") << "quit" << 2;
+}
+
+// The real box, over no window.
+void TestDialogs::questionGivesTheChoiceTaken()
+{
+    QFETCH(QString, action);
+    QFETCH(int, choice);
+    const QStringList choices{QStringLiteral("Now"), QStringLiteral("Later"), QStringLiteral("Never")};
+    QStringList shown;
+    const auto act = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        shown << box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            shown << button->text();
+            if (button->text() == action)
+                button->click();
+        }
+        if (action == QLatin1String("Return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (action == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (action == QLatin1String("quit"))
+            QCoreApplication::exit(0);
+    };
+    std::optional<int> answer;
+    QTimer::singleShot(0, [&] {
+        // Once the box shows.
+        QTimer::singleShot(0, act);
+        answer = Dialogs::choose(QStringLiteral("<b>When?</b>"), choices);
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(answer, std::optional(choice));
+    shown.sort();
+    QCOMPARE(shown, QStringList({"<b>When?</b>", "Later", "Never", "Now"}));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -12,6 +12,7 @@ private slots:
     void quitBeforeExecReturnsAtOnce();
     void programQuittingEndsTheWait();
     void closedObjectsOutliveEveryHold();
+    void interruptEndsWaitsUntilNoHoldIsLeft();
 };
 
 void TestEventLoopWait::runsTheEventLoopUntilQuit()
@@ -74,6 +75,34 @@ void TestEventLoopWait::closedObjectsOutliveEveryHold()
     EventLoopWait::deleteWhenIdle(object);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!object);
+}
+
+// Given up, the waits in progress end, and so does every wait started before the last hold lets go;
+// after that, and with no hold at all, waits run as before.
+void TestEventLoopWait::interruptEndsWaitsUntilNoHoldIsLeft()
+{
+    const auto waitsUntilQuit = [] {
+        EventLoopWait wait;
+        QTimer::singleShot(0, [&wait] { wait.quit(); });
+        return wait.exec();
+    };
+    EventLoopWait::interrupt();
+    QVERIFY(waitsUntilQuit());
+    {
+        const EventLoopWait::Hold hold;
+        std::optional<bool> inner;
+        EventLoopWait outer;
+        QTimer::singleShot(0, [&] {
+            EventLoopWait nested;
+            QTimer::singleShot(0, [] { EventLoopWait::interrupt(); });
+            inner = nested.exec();
+        });
+        QVERIFY(!outer.exec());
+        QCOMPARE(inner, std::optional(false));
+        EventLoopWait later;
+        QVERIFY(!later.exec());
+    }
+    QVERIFY(waitsUntilQuit());
 }
 
 QTEST_GUILESS_MAIN(TestEventLoopWait)

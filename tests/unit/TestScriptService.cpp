@@ -1,4 +1,5 @@
 #include "platform/core/ApplicationPackage.h"
+#include "platform/core/EventLoopWait.h"
 #include "platform/core/ScriptService.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ private slots:
     void failsWithoutRunnableScript();
     void stopsScriptAndItsChildrenAtTimeLimit();
     void eventLoopRunsWhileTheScriptRuns();
+    void quittingStopsTheScript_data();
     void quittingStopsTheScript();
     void timeLimitStrikesWhileTheWaitIsHeldUp();
 
@@ -212,21 +214,34 @@ void TestScriptService::eventLoopRunsWhileTheScriptRuns()
     QVERIFY(!result.timedOut);
 }
 
-// A program that quits waits for no script, and leaves nothing of it behind.
+void TestScriptService::quittingStopsTheScript_data()
+{
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("the program quits") << true;
+    QTest::newRow("the program gives up its waits") << false;
+}
+
+// A program that quits, or gives up waiting, waits for no script, and leaves nothing of it behind.
 void TestScriptService::quittingStopsTheScript()
 {
+    QFETCH(bool, quit);
     const QString pidFile = m_dir.path() + QStringLiteral("/quit.pid");
+    QFile::remove(pidFile);
     QTimer started;
     connect(&started, &QTimer::timeout, [&] {
         if (QFileInfo(pidFile).size() > 0) {
             started.stop();
-            QCoreApplication::exit(0);
+            if (quit)
+                QCoreApplication::exit(0);
+            else
+                EventLoopWait::interrupt();
         }
     });
     ScriptResult result;
     QTimer::singleShot(0, [&] {
         started.start(10);
         result = ScriptService::instance().run(13, {pidFile}, 60s);
+        QCoreApplication::exit(0);
     });
     QElapsedTimer clock;
     clock.start();

@@ -32,9 +32,8 @@ QString shown(const QString& text, qsizetype limit)
         tail.remove(0, 1);
     return head + QChar(0x2026) + tail;
 }
-} // namespace
 
-QString SendFailureReport(const QList<SendFailure>& failures)
+QString report(const QString& heading, const QList<SendFailure>& failures)
 {
     QStringList lines;
     for (qsizetype i = 0; i < std::min(failures.size(), listedAtMost); ++i) {
@@ -47,10 +46,24 @@ QString SendFailureReport(const QList<SendFailure>& failures)
         lines << QStringLiteral("and %1 more").arg(failures.size() - listedAtMost);
 
     const QString paragraph = Text::endOfLine() + Text::endOfLine();
-    QString text =
-        QStringLiteral("The document could not be sent to:") + paragraph + lines.join(Text::endOfLine());
+    QString text = heading + paragraph + lines.join(Text::endOfLine());
     if (std::any_of(failures.cbegin(), failures.cend(),
                     [](const SendFailure& f) { return f.mailSetupFailed; }))
         text += paragraph + QStringLiteral("Check your mail settings and try again.");
     return text;
+}
+} // namespace
+
+QString SendFailureReport(const QList<SendFailure>& failures)
+{
+    return report(QStringLiteral("The document could not be sent to:"), failures);
+}
+
+QString SendStoppedReport(const QList<SendFailure>& failures, qsizetype total)
+{
+    const QString count = total == 1 ? QStringLiteral("the message")
+                                     : QStringLiteral("%1 of %2 messages").arg(failures.size()).arg(total);
+    return report(
+        QStringLiteral("Sending was stopped: %1 did not go out. The document was not sent to:").arg(count),
+        failures);
 }

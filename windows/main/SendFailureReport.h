@@ -14,3 +14,7 @@ struct SendFailure {
 // The text of the box that ends a send with failures: one line per recipient with the reason, at
 // most ten of them, each short enough that the box fits on the screen.
 QString SendFailureReport(const QList<SendFailure>& failures);
+
+// The text of the box that ends a send the user stopped: how many of the `total` messages did not go
+// out, then, as above, each recipient with the reason (the stopped messages among them).
+QString SendStoppedReport(const QList<SendFailure>& failures, qsizetype total);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
 #include <optional>
 
 class Canvas;
@@ -125,6 +126,7 @@ public:
     void Event_Resizing();
     void Event_EnableMenuItems();
     void Event_Moved();
+    bool Event_CancelClose();
     void Event_Close();
     bool FileQuit_Action();
     bool HelpAbout_Action();
@@ -140,6 +142,7 @@ public:
 
 protected:
     void onOpen() override { Event_Open(); }
+    bool onCloseRequest() override { return !Event_CancelClose(); }
     void onClose() override { Event_Close(); }
     void onMoved() override { Event_Moved(); }
     void onResizing() override { Event_Resizing(); }
@@ -160,6 +163,8 @@ private:
     void TakeDocument(const FolderItem& item);
     void ChooseDocument();
     void SaveAndQuit();
+    // The check a quit passes while a send runs, with `left` of its `total` messages not out yet.
+    bool AskToQuitWhileSending(qsizetype left, qsizetype total, std::function<void()> resume);
     // Fills a list with the rows read at start, when there are any, else with what the query gives
     // now; false (with the error shown once per window) when it gives nothing.
     bool LoadList(ListBox* list, const QString& sql, std::optional<QueryRows> readAtStart = std::nullopt);
@@ -176,6 +181,10 @@ private:
     std::optional<StoredAddressRows> m_storedRows;
     bool m_databaseErrorShown = false;
     bool m_sending = false;
+    // A quit asked during the send: the user is being asked, or chose to quit when it is over.
+    bool m_quitAsked = false;
+    std::function<void()> m_quitAfterSend;
+    bool m_stopSending = false;
 };
 
 // The main window's single instance, built on the first reference.

@@ -16,12 +16,15 @@
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/Sound.h"
 #include "platform/widgets/TextField.h"
+#include "windows/main/QuitWhileSending.h"
 #include "windows/main/SendFailureReport.h"
 #include "windows/preferences/WindowP.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -82,14 +85,15 @@ void Window1::Timer2_Action()
     const int mailFlag = mark(StaticText10e, MailFieldA1->text() == QLatin1String("true"));
     const bool ready =
         sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;
-    SendButtonA1->setEnabled(ready && !m_sending);
+    SendButtonA1->setEnabled(ready && !m_sending && !App().isQuitting());
 }
 
 void Window1::SendButtonA1_Action()
 {
     // The event loop runs while each message goes out: a second press must not start another pass
     // over the list meanwhile, and closing the window meanwhile must not delete it under this handler.
-    if (m_sending)
+    // Nor may a send start once the program is on its way out, which would cut it short.
+    if (m_sending || App().isQuitting())
         return;
     const EventLoopWait::Hold hold;
     m_sending = true;
@@ -110,34 +114,75 @@ void Window1::SendButtonA1_Action()
         recipients << Text::trim(Listbox1b->cell(row, 0));
 
     QList<SendFailure> failures;
+    qsizetype done = 0;
+    // Until the send has been reported, a quit waits for it, or the user stops it.
+    App().setQuitCheck([this, &done, total = recipients.size()](std::function<void()> resume) {
+        return AskToQuitWhileSending(total - done, total, std::move(resume));
+    });
     {
         const BusyPointer busy;
         // What the messages share is made once and dropped when the loop ends, even when it stops early.
         const OutgoingMailSession session(App().AppTitle, *App().dFdr);
-        for (const QString& recipient : recipients) {
+        while (done < recipients.size() && !m_stopSending) {
+            const QString& recipient = recipients.at(done);
             const OutgoingMailResult result =
                 OutgoingMail4({recipient, subject, sender, document}, session.folder());
+            ++done;
             if (!result.sent)
-                failures.append({recipient, result.reason, result.mailSetupFailed});
+                failures.append(
+                    m_stopSending
+                        ? SendFailure{recipient, QStringLiteral("stopped while it was going out"), false}
+                        : SendFailure{recipient, result.reason, result.mailSetupFailed});
             EventLoopWait::yield();
-            if (isClosed() || App().isQuitting()) {
-                m_sending = false;
-                return;
-            }
         }
     }
+    for (qsizetype i = done; i < recipients.size(); ++i)
+        failures.append({recipients.at(i), QStringLiteral("sending was stopped"), false});
     m_sending = false;
     if (focusOnSend && frame()->focusWidget() == content()) {
         Timer2_Action();
         if (SendButtonA1->isEnabled())
             SendButtonA1->setFocus();
     }
-    if (!failures.isEmpty()) {
-        Dialogs::messageBox(SendFailureReport(failures));
-        return;
-    }
-    if (const StartSettings* settings = App().startSettings(); settings && settings->chime && App().MySound1)
+    const StartSettings* settings = App().startSettings();
+    if (!failures.isEmpty())
+        Dialogs::messageBox(m_stopSending ? SendStoppedReport(failures, recipients.size())
+                                          : SendFailureReport(failures));
+    else if (settings && settings->chime && App().MySound1)
         App().MySound1->play();
+    App().setQuitCheck({});
+    m_quitAsked = false;
+    m_stopSending = false;
+    // The quit asked for meanwhile goes on as it would have gone had no send been running.
+    if (const std::function<void()> quit = std::exchange(m_quitAfterSend, {}))
+        quit();
+}
+
+bool Window1::AskToQuitWhileSending(qsizetype left, qsizetype total, std::function<void()> resume)
+{
+    // One question per send: a quit that comes while it is up, or once the user chose to quit when the
+    // send is over, goes with that answer.
+    if (m_quitAsked)
+        return false;
+    m_quitAsked = true;
+    // Every message is out, and the send is only being reported: nothing is left to ask about.
+    if (left == 0) {
+        m_quitAfterSend = std::move(resume);
+        return false;
+    }
+    const auto choice = QuitWhileSendingChoice(
+        Dialogs::choose(QuitWhileSendingQuestion(App().AppTitle, left, total), QuitWhileSendingChoices()));
+    if (choice == QuitWhileSendingChoice::KeepRunning) {
+        m_quitAsked = false;
+        return false;
+    }
+    m_quitAfterSend = std::move(resume);
+    if (choice == QuitWhileSendingChoice::StopAndQuit) {
+        m_stopSending = true;
+        // The message going out now is given up too: its script is stopped.
+        EventLoopWait::interrupt();
+    }
+    return false;
 }
 
 // Like every setting that acts from the next start on, the default subject is taken as start-up read

@@ -45,6 +45,13 @@ void Window1::Event_Resized()
     Event_Resizing();
 }
 
+// While a send runs, closing the window quits, which asks first: the window stays until the send is
+// over, or for good when the user keeps the program running.
+bool Window1::Event_CancelClose()
+{
+    return !App().mayQuitNow([this] { close(); });
+}
+
 void Window1::Event_Close()
 {
     SaveAndQuit();
@@ -60,6 +67,9 @@ void Window1::SaveAndQuit()
 {
     // The close box after File > Quit, or the other way round, must neither save nor quit twice.
     if (App().isQuitting())
+        return;
+    // While a send runs, the user chooses first: to quit once it is over, to stop it, or to stay.
+    if (!App().mayQuitNow([this] { SaveAndQuit(); }))
         return;
     App().expectQuit();
     WindowP().ExFieldA1->setText(LeftField1->text());

@@ -50,13 +50,19 @@ void WindowP::CloseButton1_Action()
     hide();
     if (EditFieldA2->text() != QLatin1String("1"))
         return;
-    const std::optional<FolderItem> bin = ApplicationPackage::executableFile().parent();
-    if (const std::optional<FolderItem> contents = bin ? bin->parent() : std::nullopt) {
-        const FolderItem relaunch =
-            contents->child(QStringLiteral("Resources")).child(QStringLiteral("Relaunch.app"));
-        Desktop::startProgram(relaunch, {Text::str(QCoreApplication::applicationPid())});
-    }
-    App().quit(0);
+    const auto relaunchAndQuit = [] {
+        const std::optional<FolderItem> bin = ApplicationPackage::executableFile().parent();
+        if (const std::optional<FolderItem> contents = bin ? bin->parent() : std::nullopt) {
+            const FolderItem relaunch =
+                contents->child(QStringLiteral("Resources")).child(QStringLiteral("Relaunch.app"));
+            Desktop::startProgram(relaunch, {Text::str(QCoreApplication::applicationPid())});
+        }
+        App().quit(0);
+    };
+    // The helper starts the new copy once this one has ended, which work under way (a send) may put
+    // off, or the user may call off.
+    if (App().mayQuitNow(relaunchAndQuit))
+        relaunchAndQuit();
 }
 
 void WindowP::SaveAddressLists()
