@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "app/App.h"
+#include "platform/core/PrivateFiles.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ void StartOpeningAddressDatabase()
     const FolderItem supportFolder = SpecialFolder::applicationData().child(ProductName);
     const FolderItem file = AddressDatabaseFile(supportFolder);
     // A new or empty file is made a database at the opening step itself, once the folder is known
-    // to be fine.
-    if (!file.exists() || file.isFolder() || file.length() == 0)
+    // to be fine; one of another account's is refused there, and not read before.
+    if (!file.exists() || file.isFolder() || file.length() == 0 ||
+        !PrivateFiles::foreignOwnership(file).isEmpty())
         return;
     auto db = std::make_unique<EmbeddedDatabase>();
     SetUpAddressDatabase(*db, supportFolder);

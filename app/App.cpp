@@ -9,6 +9,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Sound.h"
 
+#include <QFile>
+
 App::App() = default;
 App::~App() = default;
 
@@ -27,6 +29,8 @@ void App::Event_Open()
         quit(0);
         return;
     }
+    if (!KeepToOwnFolder())
+        return;
     if (dFdr->exists()) {
         dFdr2 = dFdr->child(QStringLiteral("Preferences.txt"));
         dFdr3 = dFdr->child(QStringLiteral("Domain.txt"));
@@ -74,9 +78,11 @@ void App::CreateDatabaseFile2()
     SetUpAddressDatabase(*myDB2, *dFdr);
     // SQLite would make the file with the umask's permissions; it keeps those of a file that exists,
     // and gives them to its journal too.
-    if (!myDB2->databaseFile()->exists())
-        PrivateFiles::createFile(*myDB2->databaseFile());
+    const bool made = !myDB2->databaseFile()->exists() && PrivateFiles::createFile(*myDB2->databaseFile());
     if (!myDB2->createDatabaseFile()) {
+        // What was there before stays, be it only an empty file.
+        if (made)
+            QFile::remove(myDB2->databaseFile()->absolutePath());
         Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
                             QStringLiteral("There was an error when creating a database.") +
                             Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage() +

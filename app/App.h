@@ -90,6 +90,9 @@ private:
     bool BecomeTheOnlyCopy();
     // A later start asked this copy to come to the front.
     void ComeToFront();
+    // False, after telling the user why, when the support folder or the database belongs to another
+    // account or is a link into a folder of one; the program then quits.
+    bool KeepToOwnFolder();
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     AppWindows m_windows;

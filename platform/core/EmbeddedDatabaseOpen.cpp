@@ -8,9 +8,11 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -56,7 +58,8 @@ int cipherMajorVersion(sqlite3* connection)
 // The salt SQLCipher keeps in a file's first bytes; nothing for a file too short to hold one.
 std::optional<std::array<std::uint8_t, SaltBytes>> saltOf(const QByteArray& path)
 {
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Never waits, should a pipe have taken the file's place since it was looked at.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         return std::nullopt;
     std::array<std::uint8_t, SaltBytes> salt{};
@@ -139,6 +142,11 @@ bool EmbeddedDatabase::createDatabaseFile()
 {
     // A file of no bytes holds nothing: an interrupted first start, say, or a file made by hand.
     const bool isNew = m_file && (!m_file->exists() || (!m_file->isFolder() && m_file->length() == 0));
+    // Not even a link to nothing stands there: whatever does is someone's, and stays.
+    struct stat found {};
+    const bool missing = m_file &&
+                         ::lstat(QFile::encodeName(m_file->absolutePath()).constData(), &found) != 0 &&
+                         errno == ENOENT;
     if (!open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
         return false;
     }
@@ -146,7 +154,8 @@ bool EmbeddedDatabase::createDatabaseFile()
     if (isNew && sqlite3_exec(m_db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
         takeError(m_db);
         close();
-        QFile::remove(m_file->absolutePath());
+        if (missing)
+            QFile::remove(m_file->absolutePath());
         return false;
     }
     return true;
@@ -186,6 +195,12 @@ EmbeddedDatabase::OpenSettings EmbeddedDatabase::settings(int flags) const
 
 EmbeddedDatabase::Opened EmbeddedDatabase::openConnection(const OpenSettings& settings)
 {
+    // The engine would wait on a pipe for ever, and read a device such as /dev/zero without end.
+    struct stat found {};
+    if (::stat(settings.path.constData(), &found) == 0 && !S_ISREG(found.st_mode))
+        return {nullptr, SQLITE_CANTOPEN,
+                QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) +
+                    QStringLiteral(": it is not a regular file")};
     QByteArray key = settings.key.isEmpty() ? QByteArray() : keyFor(settings.path, settings.key);
     sqlite3* connection = nullptr;
     int result = sqlite3_open_v2(settings.path.constData(), &connection, settings.flags, nullptr);

@@ -9,13 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr mode_t FolderMode = 0700;
 constexpr mode_t FileMode = 0600;
+constexpr mode_t OwnerBits = 0700;
+// Links followed by hand, past which a path counts as leading nowhere (as the system's own limit).
+constexpr int MostLinks = 40;
 
 QByteArray nativePath(const FolderItem& item)
 {
@@ -28,28 +34,87 @@ void warn(const FolderItem& item, const char* problem)
                                 .arg(item.absolutePath(), QString::fromUtf8(problem));
 }
 
+// Takes the result of a mode change of the user's own entry. A file system that keeps modes of its
+// own refuses each change, yet the entry is as usable as elsewhere: that counts as done, with one
+// warning a run.
+bool modeChanged(int result, const FolderItem& item)
+{
+    if (result == 0)
+        return true;
+    const int error = errno;
+    if (error != EPERM && error != ENOTSUP && error != EROFS)
+        return false;
+    static std::atomic_bool warned = false;
+    if (!warned.exchange(true)) {
+        qWarning().noquote() << QStringLiteral("The file system does not change the permissions of %1 (%2); "
+                                               "what it holds may be open to other users.")
+                                    .arg(item.absolutePath(), QString::fromLocal8Bit(std::strerror(error)));
+    }
+    errno = error;
+    return true;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Where the entry is, or where making it would put it: the path with every link resolved as far as
+// it exists. Empty when it leads nowhere (a loop, or a folder that cannot be searched).
+QByteArray placeOf(const QByteArray& path, int links = 0)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved))
+        return resolved;
+    if (errno != ENOENT || links > MostLinks || path == "/")
+        return {};
+    // A link to nothing: what it names is where the entry would be made.
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+    if (length > 0 && length < ssize_t(sizeof target)) {
+        const QByteArray named(target, length);
+        return placeOf(named.startsWith('/') ? named : folderOf(path) + '/' + named, links + 1);
+    }
+    const QByteArray folder = placeOf(folderOf(path), links);
+    if (folder.isEmpty())
+        return {};
+    return (folder == "/" ? QByteArray() : folder) + path.mid(path.lastIndexOf('/'));
+}
+
 } // namespace
 
 namespace PrivateFiles {
 
 bool createFolder(const FolderItem& folder)
 {
-    if (const std::optional<FolderItem> parent = folder.parent(); parent && !parent->createAsFolder())
-        return false;
     const QByteArray path = nativePath(folder);
-    if (::mkdir(path.constData(), FolderMode) != 0)
-        return errno == EEXIST && folder.isFolder();
+    if (::mkdir(path.constData(), FolderMode) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return folder.isFolder();
+        const std::optional<FolderItem> parent = folder.parent();
+        if (error != ENOENT || !parent || !createFolder(*parent))
+            return false;
+        if (::mkdir(path.constData(), FolderMode) != 0)
+            return errno == EEXIST && folder.isFolder();
+    }
     // The umask may have taken bits the user needs.
-    return ::chmod(path.constData(), FolderMode) == 0;
+    return modeChanged(::chmod(path.constData(), FolderMode), folder);
 }
 
 bool createFile(const FolderItem& file)
 {
+    // Opening a pipe to write waits for a reader, and a terminal would become this process's own.
     const int descriptor =
-        ::open(nativePath(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, FileMode);
+        ::open(nativePath(file).constData(),
+               O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, FileMode);
     if (descriptor < 0)
         return false;
-    const bool made = ::fchmod(descriptor, FileMode) == 0;
+    struct stat info {};
+    const bool made = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+                      info.st_uid == ::geteuid() && ::ftruncate(descriptor, 0) == 0 &&
+                      setMode(descriptor, file, FileMode);
     ::close(descriptor);
     return made;
 }
@@ -60,9 +125,16 @@ bool restrict(const FolderItem& item)
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0)
         return errno == ENOENT;
+    // What a link leads to is never changed through it; one that leads to a private entry is fine.
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && ::stat(path.constData(), &info) != 0)
+        return errno == ENOENT;
     if ((info.st_mode & 077) == 0)
         return true;
-    if (S_ISLNK(info.st_mode)) {
+    // A pipe or a device is no place for data, and is refused where it is opened.
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+        return false;
+    if (link) {
         warn(item, "it is a link");
         return false;
     }
@@ -70,12 +142,38 @@ bool restrict(const FolderItem& item)
         warn(item, "it belongs to another user");
         return false;
     }
-    const mode_t mode = S_ISDIR(info.st_mode) ? FolderMode : (info.st_mode & 0700);
-    if (::chmod(path.constData(), mode) != 0) {
+    if (!modeChanged(::chmod(path.constData(), info.st_mode & OwnerBits), item)) {
         warn(item, std::strerror(errno));
         return false;
     }
     return true;
+}
+
+bool setMode(int descriptor, const FolderItem& file, mode_t mode)
+{
+    return modeChanged(::fchmod(descriptor, mode), file);
+}
+
+QString foreignOwnership(const FolderItem& item)
+{
+    const QByteArray path = nativePath(item);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+            return {};
+        if (info.st_uid != ::geteuid())
+            return QStringLiteral("it belongs to another account");
+    }
+    const QByteArray place = placeOf(path);
+    if (place.isEmpty() || place == path)
+        return {};
+    // Reached through a link: whoever owns the folder it leads into can replace what is there.
+    QByteArray holder = folderOf(place);
+    while (::stat(holder.constData(), &info) != 0 && holder != "/")
+        holder = folderOf(holder);
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return QStringLiteral("it is a link into a folder of another account");
+    return {};
 }
 
 } // namespace PrivateFiles

@@ -1,20 +1,35 @@
 #pragma once
 
+#include <QString>
+
+#include <sys/types.h>
+
 class FolderItem;
 
 // Files and folders that only the user may read, write or enter, whatever the umask: what they hold
 // (addresses, settings) is no one else's business.
+//
+// Some file systems keep modes of their own and refuse every change (vfat and exFAT as desktops
+// mount them, some network shares). There a mode change that fails counts as done: the folder or
+// file is still usable, and one warning a run says so on standard error.
 namespace PrivateFiles {
 
-// Creates the folder, and any parents it lacks (those as usual); the folder itself ends up 0700.
-// False when it cannot be created.
+// Creates the folder 0700, and each parent it lacks 0700 as well. False when it cannot be created.
 bool createFolder(const FolderItem& folder);
-// Creates the file empty, 0600, or empties an existing one and makes it 0600. False when it cannot.
+// Creates the file empty, 0600, or empties an existing regular file of the user's own and makes it
+// 0600; never waits on a pipe. False when it cannot, or when something else stands there.
 bool createFile(const FolderItem& file);
-// Takes the permissions of others and of the group from an existing entry of the user's own (a
-// folder keeps 0700, a file its owner's bits). True when the entry is private now, or is missing;
-// false, with a warning, for an entry that stays open to others: one that cannot be changed, one
-// of someone else's, or a link.
+// Takes the permissions of others and of the group from an existing folder or regular file of the
+// user's own; the owner's own bits stay as they are. True when the entry is private now, or is
+// missing, or is a link to a private entry; false, with a warning, for an entry that stays open to
+// others: one that cannot be changed, one of someone else's, or a link; false for anything else
+// (a pipe, a device), which is left as it is.
 bool restrict(const FolderItem& item);
+// Gives the open file of the user's own this mode; false, with errno, when that failed.
+bool setMode(int descriptor, const FolderItem& file, mode_t mode);
+// Why the entry, or one made at its path, would not be the user's alone: it belongs to another
+// account, or a link leads it into a folder that another account owns (one of root's, such as /mnt
+// or /tmp, is fine). Empty when neither holds, and for anything but a folder or a regular file.
+QString foreignOwnership(const FolderItem& item);
 
 } // namespace PrivateFiles

@@ -114,8 +114,8 @@ SingleInstance::Lock SingleInstance::takeLock()
 {
     const QByteArray path = nativePath(lockFile().absolutePath());
     // Not inherited by the programs this one starts, which would otherwise keep the lock alive; never
-    // a link, and never waiting on a pipe put there.
-    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    // a link, never waiting on a pipe put there, and never taking a terminal for this process's own.
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | flags, 0600);
     // Why the file cannot be created counts more than that it then is not there.
     const int openError = errno;

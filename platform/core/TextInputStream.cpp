@@ -2,13 +2,37 @@
 
 #include "platform/core/FolderItem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 bool TextInputStream::open(const FolderItem& file)
 {
     close();
     m_readFailed = false;
-    m_file.setFileName(file.absolutePath());
-    if (!m_file.open(QIODevice::ReadOnly))
+    m_openError.clear();
+    // A pipe would hold the caller up until something wrote to it, and a device such as /dev/zero
+    // never ends: only a regular file is read, and nothing waits to find out what the path is.
+    const int descriptor = ::open(QFile::encodeName(file.absolutePath()).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        m_openError = QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_openError = QStringLiteral("it is not a regular file");
+        ::close(descriptor);
+        return false;
+    }
+    if (!m_file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        m_openError = m_file.errorString();
+        ::close(descriptor);
+        return false;
+    }
     if (m_file.peek(3) == "\xEF\xBB\xBF")
         m_file.skip(3);
     return true;

@@ -9,6 +9,7 @@ class FolderItem;
 // system read the same; a leading byte-order mark is skipped.
 class TextInputStream {
 public:
+    // Opens a regular file (through links); a pipe, a device or a folder is refused at once.
     bool open(const FolderItem& file);
     // The next line without its line end; an empty text once the file is used up.
     QString readLine();
@@ -16,9 +17,10 @@ public:
     // reading has failed; errorString() then tells why.
     bool eof() const;
     void close();
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_openError.isEmpty() ? m_file.errorString() : m_openError; }
 
 private:
     QFile m_file;
     bool m_readFailed = false;
+    QString m_openError;
 };

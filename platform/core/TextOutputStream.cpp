@@ -1,11 +1,31 @@
 #include "platform/core/TextOutputStream.h"
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/PrivateFiles.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 bool TextOutputStream::create(const FolderItem& file, Access access)
 {
     cancel();
     m_error.clear();
+    // Saving puts a new file in the place of what stands at the path, and in that of what a link there
+    // leads to, be it a device or another account's file: only a regular file is replaced.
+    struct stat found {};
+    const bool exists = ::lstat(QFile::encodeName(file.absolutePath()).constData(), &found) == 0;
+    if (exists && S_ISLNK(found.st_mode)) {
+        m_error = QStringLiteral("it is a link");
+        return false;
+    }
+    if (exists && !S_ISREG(found.st_mode)) {
+        m_error = QStringLiteral("it is not a regular file");
+        return false;
+    }
     m_file.setFileName(file.absolutePath());
     // Unbuffered, because QSaveFile::commit() ignores a failure of its own final flush and would put
     // a cut-off file in place; close() writes everything itself and sees every failure.
@@ -15,8 +35,8 @@ bool TextOutputStream::create(const FolderItem& file, Access access)
     }
     // Set on the temporary file, which takes the target's place with them.
     if (access == Access::Private &&
-        !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString error = m_file.errorString();
+        !PrivateFiles::setMode(m_file.handle(), file, exists ? found.st_mode & 0700 : 0600)) {
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
         cancel();
         m_error = error;
         return false;

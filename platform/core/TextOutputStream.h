@@ -12,11 +12,14 @@ class FolderItem;
 class TextOutputStream {
 public:
     enum class Access {
-        Kept,    // as the file had it; a new file gets what the umask leaves
-        Private, // readable and writable by its owner alone
+        Kept, // as the file had it; a new file gets what the umask leaves
+        // Open to its owner alone: a new file readable and writable, a replaced one with the owner's
+        // bits it had.
+        Private,
     };
 
-    // False when the file cannot be written at all (for example its folder is missing).
+    // False when the file cannot be written at all (for example its folder is missing), and when a
+    // link, a pipe, a device or a folder stands at its path, which is left as it is.
     bool create(const FolderItem& file, Access access = Access::Kept);
     void writeLine(const QString& line);
     // Replaces the target; false, with errorString(), when any write or the replacement failed.

@@ -8,14 +8,20 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Screen.h"
 #include "tests/support/DatabaseChecks.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
 
 // Damaged, locked, odd or foreign files and folders: what the program finds on disk is still there,
 // or is what the user saved, after a start, a visit to the preferences window and Close.
@@ -73,9 +79,32 @@ bool saysNotSaved(const QString& message, const QStringList& lists, const Progra
            message.endsWith(QStringLiteral("Database file: ") + run.databasePath());
 }
 
+// What stands at a path of the program's: an odd entry, or an entry of another account's.
+enum class Standing {
+    Pipe,
+    LinkToDevice,
+    Folder,
+    LinkIntoFolderOfAnotherAccount,
+    OfAnotherAccount,
+    LinkToFolderOfTheUser,
+};
+
+OddFiles::Kind oddKind(Standing standing)
+{
+    switch (standing) {
+    case Standing::Pipe:
+        return OddFiles::Kind::Pipe;
+    case Standing::LinkToDevice:
+        return OddFiles::Kind::LinkToDevice;
+    default:
+        return OddFiles::Kind::Folder;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Found)
+Q_DECLARE_METATYPE(Standing)
 
 class TestDataKept : public QObject {
     Q_OBJECT
@@ -84,6 +113,8 @@ private slots:
     void tablesSurviveStartAndClose();
     void supportFolderPathThatIsAFile();
     void readOnlySupportFolderIsNamedAsTheCause();
+    void oddOrForeignEntriesNeverHoldUpTheStart_data();
+    void oddOrForeignEntriesNeverHoldUpTheStart();
     void windowsOpenWithinReach_data();
     void windowsOpenWithinReach();
 };
@@ -209,7 +240,8 @@ void TestDataKept::readOnlySupportFolderIsNamedAsTheCause()
     // Made by an earlier run, the lock file still keeps a second copy off the read-only folder; without
     // it the program would not run there at all.
     TestFiles::write(FolderItem(run.supportFolder() + QStringLiteral("/.lock")), QByteArray());
-    QVERIFY(QFile::setPermissions(run.supportFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    // Read-only for everyone, as a user makes a folder read-only; others lose what they may do there.
+    QCOMPARE(::chmod(QFile::encodeName(run.supportFolder()).constData(), 0555), 0);
     run.start();
     Window1().PrefButton1_Action();
     WindowP().EmailListbox2->addRow(Added);
@@ -228,6 +260,156 @@ void TestDataKept::readOnlySupportFolderIsNamedAsTheCause()
     for (const QString& message : databaseMessages)
         QVERIFY2(message.endsWith(cause), qPrintable(message));
     QCOMPARE(rowsOnDisk(run.databasePath(), QStringLiteral("SELECT EAddress FROM Email2")), before);
+}
+
+void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
+{
+    // The entry's name in the support folder; "" for the support folder itself.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Standing>("standing");
+    // The messages of the start, and of saving the settings afterwards when the program runs;
+    // "<path>" stands for the entry's path.
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("runs");
+
+    const QString unreadSettings = QStringLiteral("The settings file <path> could not be read: it is not a "
+                                                  "regular file\n\nThe default settings are used.");
+    const QString unsaved = QStringLiteral("The settings could not be saved to \"<path>\": ");
+    QTest::newRow("Preferences.txt: pipe")
+        << "Preferences.txt" << Standing::Pipe
+        << QStringList{unreadSettings, unsaved + QStringLiteral("it is not a regular file")} << true;
+    QTest::newRow("Preferences.txt: link to /dev/zero")
+        << "Preferences.txt" << Standing::LinkToDevice
+        << QStringList{unreadSettings, unsaved + QStringLiteral("it is a link")} << true;
+    QTest::newRow("Preferences.txt: folder")
+        << "Preferences.txt" << Standing::Folder
+        << QStringList{unreadSettings, unsaved + QStringLiteral("it is not a regular file")} << true;
+    QTest::newRow("Preferences.txt: link into a folder of another account")
+        << "Preferences.txt" << Standing::LinkIntoFolderOfAnotherAccount
+        << QStringList{unsaved + QStringLiteral("it is a link")} << true;
+
+    // Made only with the support folder, and never opened later.
+    QTest::newRow("Domain.txt: pipe") << "Domain.txt" << Standing::Pipe << QStringList() << true;
+    QTest::newRow("Domain.txt: link to /dev/zero")
+        << "Domain.txt" << Standing::LinkToDevice << QStringList() << true;
+
+    const QString notMade =
+        QStringLiteral("Database Error\n\nThere was an error when creating a database.\n\n"
+                       "unable to open database file: it is not a regular file\n"
+                       "Database file: <path>");
+    const QString databaseFolder = QStringLiteral("Database Error: 14\n\nunable to open database file: it is "
+                                                  "not a regular file\n\nDatabase file: <path>");
+    const QString refusedDatabase = QStringLiteral(
+        "Vellodrin will not use the database file <path>: %1.\n\nAnother account could read or change the "
+        "addresses kept there, so Vellodrin has to quit.");
+    // A pipe or a device has no bytes, which would make it a new database.
+    QTest::newRow("database: pipe") << "vellodrin" << Standing::Pipe << QStringList{notMade} << false;
+    QTest::newRow("database: link to /dev/zero")
+        << "vellodrin" << Standing::LinkToDevice << QStringList{notMade} << false;
+    QTest::newRow("database: folder")
+        << "vellodrin" << Standing::Folder << QStringList{databaseFolder} << false;
+    QTest::newRow("database: link into a folder of another account")
+        << "vellodrin" << Standing::LinkIntoFolderOfAnotherAccount
+        << QStringList{refusedDatabase.arg(QStringLiteral("it is a link into a folder of another account"))}
+        << false;
+    QTest::newRow("database: another account's")
+        << "vellodrin" << Standing::OfAnotherAccount
+        << QStringList{refusedDatabase.arg(QStringLiteral("it belongs to another account"))} << false;
+
+    // A pipe or a folder locks as a file does; a link is refused.
+    QTest::newRow(".lock: pipe") << ".lock" << Standing::Pipe << QStringList() << true;
+    QTest::newRow(".lock: folder") << ".lock" << Standing::Folder << QStringList() << true;
+    QTest::newRow(".lock: link to /dev/zero")
+        << ".lock" << Standing::LinkToDevice
+        << QStringList{QStringLiteral("Vellodrin could not lock the file <path>: Too many levels of symbolic "
+                                      "links.\n\nThe lock keeps a "
+                                      "second copy of Vellodrin from working on the same settings and "
+                                      "addresses, so Vellodrin has to "
+                                      "quit.")}
+        << false;
+
+    const QString notAFolder = QStringLiteral(
+        "Vellodrin keeps its settings and addresses in the folder <path>, but that path exists "
+        "and is not a folder. Move or rename it, then start Vellodrin again.");
+    const QString refusedFolder = QStringLiteral(
+        "Vellodrin will not use the folder <path>: %1.\n\nAnother account could read or change the settings "
+        "and addresses kept there, so Vellodrin has to quit.");
+    QTest::newRow("support folder: pipe") << "" << Standing::Pipe << QStringList{notAFolder} << false;
+    QTest::newRow("support folder: link to /dev/zero")
+        << "" << Standing::LinkToDevice << QStringList{notAFolder} << false;
+    QTest::newRow("support folder: link into a folder of another account")
+        << "" << Standing::LinkIntoFolderOfAnotherAccount
+        << QStringList{refusedFolder.arg(QStringLiteral("it is a link into a folder of another account"))}
+        << false;
+    QTest::newRow("support folder: another account's")
+        << "" << Standing::OfAnotherAccount
+        << QStringList{refusedFolder.arg(QStringLiteral("it belongs to another account"))} << false;
+    QTest::newRow("support folder: link to a folder of the user's")
+        << "" << Standing::LinkToFolderOfTheUser << QStringList() << true;
+}
+
+// Each start ends, with its message or the fallback, within a bound; the entry is left as it was,
+// and nothing is made in another account's folder.
+void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
+{
+    QFETCH(QString, name);
+    QFETCH(Standing, standing);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, runs);
+    ProgramRun run;
+    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    run.storeAddresses(Senders, Recipients);
+    // As an earlier run leaves them.
+    for (const char* made : {"/Domain.txt", "/.lock"})
+        TestFiles::write(FolderItem(run.supportFolder() + QLatin1String(made)), QByteArray());
+    const QString path = name.isEmpty() ? run.supportFolder() : run.supportFolder() + QLatin1Char('/') + name;
+    const QString others = run.environment.path() + QStringLiteral("/others");
+    const QString mine = run.environment.path() + QStringLiteral("/mine");
+
+    switch (standing) {
+    case Standing::OfAnotherAccount:
+        if (!OddFiles::giveToAnotherAccount(path))
+            QSKIP("Only root can give a file to another account");
+        break;
+    case Standing::LinkIntoFolderOfAnotherAccount:
+        if (!OddFiles::makeFolderOfAnotherAccount(others))
+            QSKIP("Only root can make a folder of another account's");
+        if (name == QLatin1String("Preferences.txt"))
+            QVERIFY(QFile::rename(path, others + QLatin1Char('/') + name));
+        else if (name.isEmpty())
+            QVERIFY(QDir(path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(
+            others + QStringLiteral("/") + (name.isEmpty() ? QStringLiteral("Vellodrin") : name), path));
+        break;
+    case Standing::LinkToFolderOfTheUser:
+        QVERIFY(QDir().mkpath(mine));
+        QVERIFY(QFile::rename(path, mine + QStringLiteral("/Vellodrin")));
+        QVERIFY(QFile::link(mine + QStringLiteral("/Vellodrin"), path));
+        break;
+    default:
+        if (name.isEmpty())
+            QVERIFY(QDir(path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(path));
+        OddFiles::make(path, oddKind(standing));
+        break;
+    }
+    const QString before = OddFiles::describe(path) + OddFiles::describe(others);
+
+    {
+        const Watchdog watchdog(60s, "The start");
+        run.start();
+    }
+    QCOMPARE(App().isQuitting(), !runs);
+    if (runs) {
+        QVERIFY(ImplicitInstance<class Window1>::existing());
+        const Watchdog watchdog(60s, "Saving the settings");
+        WindowP().RecordSettings();
+    }
+    QCOMPARE(run.dialogs.messages(), messages.replaceInStrings(QStringLiteral("<path>"), path));
+    QCOMPARE(OddFiles::describe(path) + OddFiles::describe(others), before);
 }
 
 void TestDataKept::windowsOpenWithinReach_data()

@@ -11,6 +11,7 @@
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RefusedModeChanges.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -53,6 +54,10 @@ private slots:
     void firstStartCreatesFolderFilesAndEncryptedDatabase();
     void supportFolderIsPrivate_data();
     void supportFolderIsPrivate();
+    void foldersMadeOnTheWayArePrivate_data();
+    void foldersMadeOnTheWayArePrivate();
+    void modeChangesTheFileSystemRefusesAreNoObstacle();
+    void readOnlySupportFolderStaysReadOnly();
     void databaseThatCannotBeOpened_data();
     void databaseThatCannotBeOpened();
     void storedListsLoad_data();
@@ -130,21 +135,112 @@ void TestStartup::supportFolderIsPrivate()
     run.start();
     ::umask(before);
     QVERIFY(!App().isQuitting());
-    const auto modeOf = [](const QString& path) {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
-    };
-    QCOMPARE(modeOf(folder), mode_t(0700));
-    QCOMPARE(modeOf(folder + QStringLiteral("/vellodrin")), mode_t(0600));
+    QCOMPARE(TestFiles::modeOf(folder), mode_t(0700));
+    QCOMPARE(TestFiles::modeOf(folder + QStringLiteral("/vellodrin")), mode_t(0600));
     if (!openFromBefore) {
-        QCOMPARE(modeOf(folder + QStringLiteral("/Domain.txt")), mode_t(0600));
-        QCOMPARE(modeOf(run.settingsPath()), mode_t(0600));
+        QCOMPARE(TestFiles::modeOf(folder + QStringLiteral("/Domain.txt")), mode_t(0600));
+        QCOMPARE(TestFiles::modeOf(run.settingsPath()), mode_t(0600));
     }
     ::umask(umask);
     WindowP().RecordSettings();
     ::umask(before);
-    QCOMPARE(modeOf(run.settingsPath()), mode_t(0600));
+    QCOMPARE(TestFiles::modeOf(run.settingsPath()), mode_t(0600));
     QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+void TestStartup::foldersMadeOnTheWayArePrivate_data()
+{
+    QTest::addColumn<QString>("dataHome");
+    // Relative to the home folder, "" for none.
+    QTest::addColumn<QString>("variable");
+    QTest::newRow("~/.local/share") << ".local/share"
+                                    << "";
+    QTest::newRow("missing parts of $XDG_DATA_HOME") << "data/a/b"
+                                                     << "data/a/b";
+}
+
+// As the XDG base directory rules have it, whatever the umask; what was there stays as it was.
+void TestStartup::foldersMadeOnTheWayArePrivate()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, variable);
+    ProgramRun run;
+    EnvironmentOverride environment;
+    const QString home = run.environment.path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+    environment.set("HOME", home.toUtf8());
+    if (variable.isEmpty())
+        environment.unset("XDG_DATA_HOME");
+    else
+        environment.set("XDG_DATA_HOME", (home + QLatin1Char('/') + variable).toUtf8());
+
+    const mode_t before = ::umask(0);
+    run.start();
+    ::umask(before);
+    QVERIFY(!App().isQuitting());
+    QCOMPARE(App().dFdr->absolutePath(), home + QLatin1Char('/') + dataHome + QStringLiteral("/Vellodrin"));
+    QStringList modes;
+    QStringList expected;
+    QString folder = home;
+    for (const QString& part : (dataHome + QStringLiteral("/Vellodrin")).split(QLatin1Char('/'))) {
+        folder += QLatin1Char('/') + part;
+        modes << part + QStringLiteral(" %1").arg(TestFiles::modeOf(folder), 0, 8);
+        expected << part + QStringLiteral(" 700");
+    }
+    QCOMPARE(modes, expected);
+    QCOMPARE(TestFiles::modeOf(home), mode_t(0755));
+    QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+// On vfat or exFAT as desktops mount them every mode change fails; the folder and the files are
+// as usable as elsewhere.
+void TestStartup::modeChangesTheFileSystemRefusesAreNoObstacle()
+{
+    ProgramRun run;
+    const RefusedModeChanges refused(run.environment.path());
+    // Qt's own calls meet the refusal too.
+    const QString probe = run.environment.path() + QStringLiteral("/probe");
+    TestFiles::write(FolderItem(probe), "x");
+    QVERIFY(!QFile::setPermissions(probe, QFile::ReadOwner));
+    QCOMPARE(::chmod(QFile::encodeName(probe).constData(), 0600), -1);
+
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("^The file system does not change the permissions of ") +
+                           QRegularExpression::escape(run.supportFolder()) +
+                           QStringLiteral(" \\(Operation not permitted\\); what it holds may be "
+                                          "open to other users\\.$")));
+    run.start();
+    QVERIFY(!App().isQuitting());
+    QVERIFY(run.dialogs.messages().isEmpty());
+    for (const char* name : {"Preferences.txt", "Domain.txt", "vellodrin"})
+        QVERIFY2(QFileInfo(run.supportFolder() + QLatin1Char('/') + QLatin1String(name)).isFile(), name);
+
+    // Saved twice: over the empty file of the first start, then over the file just saved.
+    for (const QString& subject : QStringList{"First", "Second"}) {
+        WindowP().EditFieldA5a->setText(subject);
+        WindowP().RecordSettings();
+        QCOMPARE(run.readSettings().value(8), subject);
+    }
+    QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+// A folder the user made read-only loses what others may do there, and gains nothing.
+void TestStartup::readOnlySupportFolderStaysReadOnly()
+{
+    ProgramRun run;
+    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    run.storeAddresses({}, {"b@example.com"});
+    // Made by an earlier run: without it no copy could lock a read-only folder.
+    TestFiles::write(FolderItem(run.supportFolder() + QStringLiteral("/.lock")), QByteArray());
+    QCOMPARE(::chmod(QFile::encodeName(run.supportFolder()).constData(), 0555), 0);
+    run.start();
+    const mode_t mode = TestFiles::modeOf(run.supportFolder());
+    ::chmod(QFile::encodeName(run.supportFolder()).constData(), 0700);
+    QCOMPARE(mode, mode_t(0500));
+    QVERIFY(!App().isQuitting());
+    QCOMPARE(Window1().Listbox1a->rows(), QList<QStringList>({{"b@example.com"}}));
 }
 
 void TestStartup::databaseThatCannotBeOpened_data()

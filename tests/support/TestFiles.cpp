@@ -23,6 +23,12 @@ void write(const FolderItem& file, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
 timespec modifiedTime(const QString& path)
 {
     struct stat info {};

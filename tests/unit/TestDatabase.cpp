@@ -2,7 +2,10 @@
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/RecordSet.h"
 #include "tests/support/DatabaseChecks.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +21,8 @@
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -158,6 +163,10 @@ private slots:
     void openedInBackground();
     void rowsReadAheadAreHandedOverOnce();
     void createFailsWhereNoFileCanBe();
+    void fileThatIsNoRegularFileIsRefusedAtOnce_data();
+    void fileThatIsNoRegularFileIsRefusedAtOnce();
+    void failedCreationRemovesOnlyWhatItMade_data();
+    void failedCreationRemovesOnlyWhatItMade();
     void failedStatementsLeaveDatabaseUsable();
     void insertRecordStoresValuesVerbatim_data();
     void insertRecordStoresValuesVerbatim();
@@ -381,6 +390,70 @@ void TestDatabase::createFailsWhereNoFileCanBe()
     QVERIFY(!db.createDatabaseFile());
     QCOMPARE(db.errorCode(), 14);
     QCOMPARE(db.errorMessage(), QStringLiteral("unable to open database file"));
+}
+
+void TestDatabase::fileThatIsNoRegularFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<OddFiles::Kind>("kind");
+    QTest::newRow("named pipe") << OddFiles::Kind::Pipe;
+    QTest::newRow("link to a device") << OddFiles::Kind::LinkToDevice;
+    QTest::newRow("folder") << OddFiles::Kind::Folder;
+}
+
+// Opened, created, or opened in the background: no wait on a pipe, no endless read, nothing changed.
+void TestDatabase::fileThatIsNoRegularFileIsRefusedAtOnce()
+{
+    QFETCH(OddFiles::Kind, kind);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    OddFiles::make(file.absolutePath(), kind);
+    const QString before = OddFiles::describe(file.absolutePath());
+    const Watchdog watchdog(30s, "Opening a database that is no regular file");
+    for (const QString& way : QStringList{"connect", "create", "in the background"}) {
+        EmbeddedDatabase db;
+        db.setEncryptionKey(Key);
+        db.setDatabaseFile(file);
+        if (way == QLatin1String("in the background"))
+            db.connectInBackground({QStringLiteral("SELECT 1")});
+        QVERIFY2(!(way == QLatin1String("create") ? db.createDatabaseFile() : db.connect()), qPrintable(way));
+        QCOMPARE(db.errorCode(), 14);
+        QCOMPARE(db.errorMessage(), QStringLiteral("unable to open database file: it is not a regular file"));
+    }
+    QCOMPARE(OddFiles::describe(file.absolutePath()), before);
+}
+
+void TestDatabase::failedCreationRemovesOnlyWhatItMade_data()
+{
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("a file of no bytes") << "empty" << false;
+    QTest::newRow("a link to a file of no bytes") << "link" << false;
+}
+
+void TestDatabase::failedCreationRemovesOnlyWhatItMade()
+{
+    QFETCH(QString, found);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere");
+    if (found == QLatin1String("empty"))
+        TestFiles::write(file, QByteArray());
+    if (found == QLatin1String("link")) {
+        TestFiles::write(FolderItem(elsewhere), QByteArray());
+        QVERIFY(QFile::link(elsewhere, file.absolutePath()));
+    }
+    const QString before = OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere);
+    {
+        // The first page does not fit.
+        const FileSizeLimit limit(100);
+        QVERIFY(limit.isActive());
+        EmbeddedDatabase db;
+        QVERIFY(!openDatabase(db, file, true));
+    }
+    QCOMPARE(OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere),
+             removed ? QStringLiteral("nothingnothing") : before);
 }
 
 void TestDatabase::failedStatementsLeaveDatabaseUsable()

@@ -2,11 +2,17 @@
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
 
 class TestStreams : public QObject {
     Q_OBJECT
@@ -18,6 +24,10 @@ private slots:
     void targetUnchangedUntilClose();
     void failedWriteKeepsOldFile();
     void createFailsInMissingFolder();
+    void oddFilesAreLeftAlone_data();
+    void oddFilesAreLeftAlone();
+    void privateFileKeepsOnlyItsOwnersBits_data();
+    void privateFileKeepsOnlyItsOwnersBits();
 };
 
 void TestStreams::nineLinesRoundTrip()
@@ -139,6 +149,87 @@ void TestStreams::createFailsInMissingFolder()
     QVERIFY(!out.errorString().isEmpty());
     out.writeLine(QStringLiteral("lost"));
     QVERIFY(!out.close());
+}
+
+void TestStreams::oddFilesAreLeftAlone_data()
+{
+    QTest::addColumn<std::optional<OddFiles::Kind>>("kind");
+    // Empty when the file reads.
+    QTest::addColumn<QString>("readError");
+    QTest::addColumn<QString>("writeError");
+    const QString notRegular = QStringLiteral("it is not a regular file");
+    const QString link = QStringLiteral("it is a link");
+    QTest::newRow("named pipe") << std::optional(OddFiles::Kind::Pipe) << notRegular << notRegular;
+    QTest::newRow("link to a device") << std::optional(OddFiles::Kind::LinkToDevice) << notRegular << link;
+    QTest::newRow("folder") << std::optional(OddFiles::Kind::Folder) << notRegular << notRegular;
+    // Saved in its place, the file would go where the link leads.
+    QTest::newRow("link to a file") << std::optional<OddFiles::Kind>() << QString() << link;
+}
+
+// Neither waits on what it finds nor changes it.
+void TestStreams::oddFilesAreLeftAlone()
+{
+    QFETCH(std::optional<OddFiles::Kind>, kind);
+    QFETCH(QString, readError);
+    QFETCH(QString, writeError);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere.txt");
+    if (kind) {
+        OddFiles::make(file.absolutePath(), *kind);
+    } else {
+        TestFiles::write(FolderItem(elsewhere), "100\n");
+        QVERIFY(QFile::link(elsewhere, file.absolutePath()));
+    }
+    const QString before = OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere);
+    const Watchdog watchdog(30s, "Opening an odd file");
+
+    TextInputStream in;
+    QCOMPARE(in.open(file), readError.isEmpty());
+    if (readError.isEmpty())
+        QCOMPARE(in.readLine(), QStringLiteral("100"));
+    else
+        QCOMPARE(in.errorString(), readError);
+    in.close();
+
+    for (const auto access : {TextOutputStream::Access::Kept, TextOutputStream::Access::Private}) {
+        TextOutputStream out;
+        QVERIFY(!out.create(file, access));
+        QCOMPARE(out.errorString(), writeError);
+        out.writeLine(QStringLiteral("lost"));
+        QVERIFY(!out.close());
+    }
+    QCOMPARE(OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere), before);
+}
+
+void TestStreams::privateFileKeepsOnlyItsOwnersBits_data()
+{
+    QTest::addColumn<mode_t>("found");
+    QTest::addColumn<mode_t>("saved");
+    // 0 for no file.
+    QTest::newRow("new file") << mode_t(0) << mode_t(0600);
+    QTest::newRow("open to others") << mode_t(0644) << mode_t(0600);
+    QTest::newRow("executable") << mode_t(0755) << mode_t(0700);
+}
+
+void TestStreams::privateFileKeepsOnlyItsOwnersBits()
+{
+    QFETCH(mode_t, found);
+    QFETCH(mode_t, saved);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
+    if (found) {
+        TestFiles::write(file, "old\n");
+        QCOMPARE(::chmod(QFile::encodeName(file.absolutePath()).constData(), found), 0);
+    }
+    const mode_t umask = ::umask(0);
+    TextOutputStream out;
+    const bool created = out.create(file, TextOutputStream::Access::Private);
+    ::umask(umask);
+    QVERIFY2(created, qPrintable(out.errorString()));
+    out.writeLine(QStringLiteral("new"));
+    QVERIFY2(out.close(), qPrintable(out.errorString()));
+    QCOMPARE(TestFiles::modeOf(file.absolutePath()), saved);
 }
 
 QTEST_GUILESS_MAIN(TestStreams)
