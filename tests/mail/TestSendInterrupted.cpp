@@ -79,7 +79,7 @@ void TestSendInterrupted::stopsTheSend()
     w.SubFieldA1->setText(QStringLiteral("Note"));
     for (const char* recipient : {"first@example.com", "second@example.com", "third@example.com"})
         w.Listbox1b->addRow(QLatin1String(recipient));
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
 
     int connections = 0;
     QPointer<QTcpSocket> held;

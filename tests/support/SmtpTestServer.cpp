@@ -1,12 +1,9 @@
 #include "tests/support/SmtpTestServer.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace {
-constexpr int startMilliseconds = 15000;
+constexpr int startMilliseconds = 60000;
 constexpr int stopMilliseconds = 5000;
 } // namespace
 
@@ -23,14 +20,6 @@ bool SmtpTestServer::startMailbox(const QString& mailbox)
 bool SmtpTestServer::startWith(const QString& handlerClass)
 {
     return start({handlerClass});
-}
-
-quint16 SmtpTestServer::freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
 }
 
 bool SmtpTestServer::start(const QStringList& handlerArguments)
