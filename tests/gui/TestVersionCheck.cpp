@@ -2,12 +2,11 @@
 #include "app/App.h"
 #include "platform/core/HttpClient.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TemporaryPackage.h"
 #include "windows/main/Window1.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -69,12 +68,11 @@ void TestVersionCheck::replies()
 
 void TestVersionCheck::requestFailure()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    const quint16 port = server.serverPort();
-    server.close();
-    Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:%1/version").arg(port));
-    QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
+    const RefusedPort refused;
+    QVERIFY(refused.port() != 0);
+    Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:%1/version").arg(refused.port()));
+    // The first request loads the HTTP module and starts Qt Network's thread.
+    QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(), QStringList({Failed}), 30000);
 }
 
 void TestVersionCheck::requestWithoutTheHttpModule()

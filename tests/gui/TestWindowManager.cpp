@@ -177,7 +177,7 @@ void TestWindowManager::minimisedDialogComesBackWithItsWindow()
     QVERIFY(minimised);
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(WindowP().frame()->winId()), Patience);
-    QTRY_VERIFY(!dialog->frame()->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->frame()->isMinimized(), Patience);
 }
 
 void TestWindowManager::onlyMovesFromOutsideAreMovesAndTheLastIsSaved()

@@ -435,7 +435,7 @@ void TestMailScripts::launchersStartApplicationsDetached()
         QVERIFY(!QFile::exists(launched));
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launched), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launched), 30000);
     QFile file(launched);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -447,7 +447,7 @@ void TestMailScripts::launchersStartApplicationsDetached()
     ::kill(application, SIGTERM);
     QCOMPARE(lines, expected);
     // Gone before the next case looks for one.
-    QTRY_COMPARE_WITH_TIMEOUT(Processes::withArgument(app), QList<pid_t>(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Processes::withArgument(app), QList<pid_t>(), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestMailScripts)

@@ -5,6 +5,7 @@
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/ReceivedMail.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -142,7 +143,7 @@ private:
     SmtpTestServer m_server;
     SmtpTestServer m_refusingServer;
     QString m_mailbox;
-    quint16 m_unreachablePort = 0;
+    RefusedPort m_unreachable;
 };
 
 void TestOutgoingMail::initTestCase()
@@ -160,7 +161,7 @@ void TestOutgoingMail::initTestCase()
     QVERIFY2(m_refusingServer.startWith(QStringLiteral("refusing_handler.RefuseRecipients")),
              qPrintable(m_refusingServer.errors()));
 
-    m_unreachablePort = SmtpTestServer::freePort();
+    QVERIFY(m_unreachable.port() != 0);
     QVERIFY(writeConfig(true));
 
     // Documents that cannot be sent.
@@ -181,7 +182,7 @@ bool TestOutgoingMail::writeConfig(bool defaultAccount) const
                                           "account unreachable\nport %3\nfrom dave@example.com\n\n%4")
                                .arg(m_server.port())
                                .arg(m_refusingServer.port())
-                               .arg(m_unreachablePort)
+                               .arg(m_unreachable.port())
                                .arg(defaultAccount ? QStringLiteral("account default : work\n") : QString());
     QFile file(m_env->configHome() + QStringLiteral("/msmtp/config"));
     return QDir().mkpath(m_env->configHome() + QStringLiteral("/msmtp")) &&

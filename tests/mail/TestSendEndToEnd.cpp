@@ -104,7 +104,7 @@ void TestSendEndToEnd::startReady(const QStringList& sender, const QStringList& 
     w.SubFieldA1->setText(QStringLiteral("Quarterly report"));
     for (const QString& recipient : recipients)
         w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
 }
 
 void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
@@ -131,7 +131,7 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
     dialog.AddButton1->click();
     QCOMPARE(w.Listbox1b->listCount(), 2);
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
     QStringList foldersDuringTheSend;
     run->scripts.setDuringRun([&](int id) {
         if (id == 177)

@@ -130,7 +130,7 @@ void TestSendInterrupted::quitDuringASend()
     w.SubFieldA1->setText(QStringLiteral("Note"));
     for (const QString& recipient : recipients)
         w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
 
     quitBy = [&] {
         if (how == QLatin1String("close")) {

@@ -15,6 +15,10 @@
 
 namespace {
 
+// How long a window may take to show, to be exposed or to become active: under a real window
+// manager on a busy machine, longer than Qt's few seconds.
+constexpr int Patience = 30000;
+
 Window* mainWindow()
 {
     return &Window1();
@@ -28,7 +32,7 @@ Window* preferencesWindow()
 Window* openPreferences()
 {
     Window1().PrefButton1->push();
-    return QTest::qWaitForWindowActive(WindowP().frame()) ? &WindowP() : nullptr;
+    return QTest::qWaitForWindowActive(WindowP().frame(), Patience) ? &WindowP() : nullptr;
 }
 
 Window* openSendListAdd()
@@ -82,15 +86,15 @@ bool startForProgramWindows(ProgramRun& run)
     run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
     run.storeAddresses({}, {"r0@example.com"});
     run.start();
-    return QTest::qWaitFor([] { return Window1().isVisible(); }) &&
-           QTest::qWaitForWindowActive(Window1().frame());
+    return QTest::qWaitFor([] { return Window1().isVisible(); }, Patience) &&
+           QTest::qWaitForWindowActive(Window1().frame(), Patience);
 }
 
 Window* openShown(const ProgramWindow& window)
 {
     Window* opened = window.open();
-    if (!opened || !QTest::qWaitFor([opened] { return opened->isVisible(); }) ||
-        !QTest::qWaitForWindowExposed(opened->frame()))
+    if (!opened || !QTest::qWaitFor([opened] { return opened->isVisible(); }, Patience) ||
+        !QTest::qWaitForWindowExposed(opened->frame(), Patience))
         return nullptr;
     return opened;
 }

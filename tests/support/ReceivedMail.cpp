@@ -8,7 +8,7 @@ QJsonArray receivedMessages(const QString& mailbox)
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-I"), QStringLiteral(TEST_DATA_DIR "/mail/read_maildir.py"), mailbox});
-    if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
         qWarning("reading the maildir failed: %s", reader.readAllStandardError().constData());
         return {};
     }

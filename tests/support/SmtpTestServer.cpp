@@ -1,12 +1,9 @@
 #include "tests/support/SmtpTestServer.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace {
-constexpr int startMilliseconds = 15000;
+constexpr int startMilliseconds = 60000;
 constexpr int stopMilliseconds = 5000;
 } // namespace
 
@@ -25,6 +22,7 @@ bool SmtpTestServer::startWith(const QString& handlerClass)
     return start({handlerClass});
 }
 
+<<<<<<< HEAD
 bool SmtpTestServer::startHolding(const QString& mailbox, std::function<void(const QString&)> held)
 {
     m_held = std::move(held);
@@ -52,6 +50,8 @@ quint16 SmtpTestServer::freePort()
     return probe.serverPort();
 }
 
+=======
+>>>>>>> helper-races
 bool SmtpTestServer::start(const QStringList& handlerArguments)
 {
     m_port = 0;

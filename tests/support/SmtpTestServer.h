@@ -28,9 +28,6 @@ public:
     quint16 port() const { return m_port; }
     QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
-    // A port of 127.0.0.1 that nothing listened on a moment ago.
-    static quint16 freePort();
-
 private:
     bool start(const QStringList& handlerArguments);
 

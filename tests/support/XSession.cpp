@@ -1,6 +1,7 @@
 #include "tests/support/XSession.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -10,6 +11,14 @@
 #include <unistd.h>
 
 namespace {
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 
 void endProcess(pid_t pid)
 {
@@ -67,8 +76,13 @@ XSession::~XSession()
 
 bool XSession::hasWindowManager()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
+    // Openbox names its check window early in its start, and gives that window the input focus at the
+    // end, just before it handles requests: a window mapped before then may never be managed.
+    const QRegularExpressionMatch check =
+        QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)"))
+            .match(output(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}));
+    return check.hasMatch() &&
+           output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toULongLong() ==
+               check.captured(1).toULongLong(nullptr, 16);
 }

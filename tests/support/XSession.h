@@ -16,7 +16,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool isReady() const { return m_ready; }
-    // Whether a window manager has taken the screen: its check window is on the root window.
+    // Whether a window manager has taken the screen and finished starting: its check window is on
+    // the root window and has the input focus.
     static bool hasWindowManager();
 
 private:

@@ -366,10 +366,12 @@ void TestDatabase::rowsReadAheadAreHandedOverOnce()
     db.setDatabaseFile(file);
     db.connectInBackground({query, QStringLiteral("SELECT * FROM Missing"), QStringLiteral("SELECT ?")});
     QVERIFY2(db.connect(), qPrintable(db.errorMessage()));
-    // Another program adds "z" once the rows are read: queries see it, the rows read ahead do not.
+    // Taking the rows waits until they are read: a write by another program during the reading would
+    // find the file busy, or make the reading find it so. That program adds "z" once they are read:
+    // queries see it, the rows read ahead do not.
+    QList<std::optional<QueryRows>> read = db.takeRowsReadAhead();
     VERIFY_SUCCEEDS(other.sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('z')")));
     QCOMPARE(rowsOf(db, query), QStringList({"a", "b", "z"}));
-    QList<std::optional<QueryRows>> read = db.takeRowsReadAhead();
     QCOMPARE(read.size(), 3);
     QVERIFY(read[0]);
     QCOMPARE(read[0]->texts, QList<QStringList>({{"a"}, {"b"}}));

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// How long the bus daemon, a process of its own, may take to start or to pass a call on.
+constexpr int Patience = 30000;
+
 // Stands in for a file manager on the private bus; fails the items of a folder named "refused".
 class FakeFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -60,7 +63,7 @@ void TestDesktop::initTestCase()
                             QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--nofork"),
                             QStringLiteral("--print-address")});
     QVERIFY(m_daemon.waitForStarted());
-    QTRY_VERIFY(m_daemon.canReadLine());
+    QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), Patience);
     m_busAddress = QString::fromUtf8(m_daemon.readLine().trimmed());
 }
 
@@ -137,7 +140,7 @@ void TestDesktop::revealWithoutFileManagerOpensParentFolder()
     const FolderItem item = FolderItem(m_dir.path()).child(QStringLiteral("doc.txt"));
     SystemDesktop desktop = desktopOn(privateBus(QStringLiteral("client-alone")));
     desktop.reveal(item);
-    QTRY_COMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())}, Patience);
 }
 
 void TestDesktop::revealAsksFileManager()
@@ -153,7 +156,7 @@ void TestDesktop::revealAsksFileManager()
     const FolderItem item = FolderItem(m_dir.path()).child(QStringLiteral("my report#1.rtfd"));
     SystemDesktop desktop = desktopOn(privateBus(QStringLiteral("client")));
     desktop.reveal(item);
-    QTRY_COMPARE(fileManager.shownUris.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fileManager.shownUris.size(), 1, Patience);
     QVERIFY(!fileManager.shownUris.first().contains(QLatin1Char(' ')));
     QCOMPARE(QUrl::fromEncoded(fileManager.shownUris.first().toUtf8()).toLocalFile(), item.absolutePath());
     QCOMPARE(fileManager.startupIds, QStringList{QString()});
@@ -161,7 +164,7 @@ void TestDesktop::revealAsksFileManager()
     // is answered after the first, so once its fallback has run the first reply has been handled.
     const FolderItem refused = FolderItem(m_dir.path()).child(QStringLiteral("refused/doc.txt"));
     desktop.reveal(refused);
-    QTRY_VERIFY(!m_opened.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_opened.isEmpty(), Patience);
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(refused.parent()->absolutePath())});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/HttpClient.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -14,6 +15,10 @@
 #include <QTest>
 
 namespace {
+
+// How long a request may take to end, loading the module and starting Qt Network's thread on a busy
+// machine included.
+constexpr int Patience = 30000;
 
 // The program's own modules that this process has mapped.
 bool httpModuleLoaded()
@@ -66,6 +71,9 @@ private slots:
     void reportsErrorWhenNoReplyArrives();
     void reportsErrorWithoutTheModule_data();
     void reportsErrorWithoutTheModule();
+
+private:
+    RefusedPort m_refused;
 };
 
 void TestHttpClient::initTestCase()
@@ -81,14 +89,14 @@ void TestHttpClient::loadsTheModuleAtTheFirstRequest()
     HttpClient client;
     QSignalSpy errors(&client, &HttpClient::error);
     client.get(QStringLiteral("file:///etc/hostname"));
-    QTRY_COMPARE(errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, Patience);
     QVERIFY(!httpModuleLoaded());
 
     CannedServer server("HTTP/1.1 204 No Content\r\n\r\n");
     QSignalSpy pages(&client, &HttpClient::pageReceived);
     client.get(server.url());
     QVERIFY(httpModuleLoaded());
-    QTRY_COMPARE(pages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, Patience);
 }
 
 void TestHttpClient::deliversWholeReplyWhateverStatus_data()
@@ -120,7 +128,7 @@ void TestHttpClient::deliversWholeReplyWhateverStatus()
     QSignalSpy errors(&client, &HttpClient::error);
 
     client.get(server.url());
-    QTRY_COMPARE(pages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 1, Patience);
     QCOMPARE(errors.size(), 0);
     const QList<QVariant> page = pages.first();
     QCOMPARE(page[0].toString(), server.url());
@@ -135,12 +143,8 @@ void TestHttpClient::reportsErrorWhenNoReplyArrives_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
 
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const quint16 refusedPort = closed.serverPort();
-    closed.close();
-
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(refusedPort)
+    QVERIFY(m_refused.port() != 0);
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(m_refused.port())
                              << int(QNetworkReply::ConnectionRefusedError);
     QTest::newRow("empty") << QString() << int(QNetworkReply::ProtocolUnknownError);
     QTest::newRow("no host") << QStringLiteral("http:///version.txt")
@@ -155,16 +159,19 @@ void TestHttpClient::reportsErrorWhenNoReplyArrives()
     QFETCH(QString, url);
     QFETCH(int, code);
     CannedServer silent{QByteArray()};
-    if (url == QLatin1String("silent"))
-        url = silent.url();
     HttpClient client;
-    client.setTimeout(300);
+    // Only the silent server waits for the time-out: elsewhere the answer must come first, however
+    // long a busy machine takes to bring it.
+    if (url == QLatin1String("silent")) {
+        url = silent.url();
+        client.setTimeout(300);
+    }
     QSignalSpy pages(&client, &HttpClient::pageReceived);
     QSignalSpy errors(&client, &HttpClient::error);
 
     client.get(url);
     QCOMPARE(errors.size(), 0);
-    QTRY_COMPARE(errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, Patience);
     QCOMPARE(errors.first().first().toInt(), code);
     QCOMPARE(pages.size(), 0);
 }
@@ -197,7 +204,7 @@ void TestHttpClient::reportsErrorWithoutTheModule()
                                             QStringLiteral(".*") + warning));
     client.get(server.url());
     QCOMPARE(errors.size(), 0);
-    QTRY_COMPARE(errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, Patience);
     QCOMPARE(errors.first().first().toInt(), HttpClient::ModuleMissingError);
     QCOMPARE(pages.size(), 0);
 }

@@ -68,11 +68,15 @@ void TestRelaunch::waitsForTheOldProcessThenStartsTheProgram()
     startHelper(helper, {QString::number(old.processId())}, old.processId());
     // The old copy goes only once the helper has seen it running and waits between its looks (or
     // has, wrongly, ended). The program cannot have started meanwhile; the note it leaves says that
-    // the old copy was gone when it did.
-    const auto waiting = [&helper] {
+    // the old copy was gone when it did. The helper sleeps only between its looks, so having slept
+    // once is kept rather than asked again.
+    bool waited = false;
+    const auto waiting = [&helper, &waited] {
         const QList<pid_t> children = Processes::childrenOf(static_cast<pid_t>(helper.processId()));
-        return std::any_of(children.cbegin(), children.cend(),
-                           [](pid_t child) { return Processes::commandLine(child).value(0) == "sleep"; });
+        waited = waited || std::any_of(children.cbegin(), children.cend(), [](pid_t child) {
+                     return Processes::commandLine(child).value(0) == "sleep";
+                 });
+        return waited;
     };
     QTRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning || waiting(), 30000);
     QCOMPARE(note(), QString());

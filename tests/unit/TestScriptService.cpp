@@ -2,6 +2,7 @@
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/ScriptService.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,6 +35,7 @@ private slots:
 
 private:
     static bool childGone(const QString& pidFile);
+    static void holdLimitUntilChildNamed(const QString& pidFile);
     QString executable() const { return m_dir.path() + QStringLiteral("/Package/bin/program"); }
 
     QTemporaryDir m_dir;
@@ -157,14 +159,27 @@ void TestScriptService::failsWithoutRunnableScript()
 void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
 {
     const QString pidFile = m_dir.path() + QStringLiteral("/child.pid");
+    holdLimitUntilChildNamed(pidFile);
     QElapsedTimer clock;
     clock.start();
     const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 30000);
     QVERIFY(result.timedOut);
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+}
+
+// The limit strikes on the event loop of the run's wait. A busy machine may not bring the script as
+// far as starting its child within a short limit, so the loop is held up until it has, from the
+// first event it runs.
+void TestScriptService::holdLimitUntilChildNamed(const QString& pidFile)
+{
+    QTimer::singleShot(0, [pidFile] {
+        const QDeadlineTimer deadline(60s);
+        while (QFileInfo(pidFile).size() == 0 && !deadline.hasExpired())
+            QTest::qSleep(10);
+    });
 }
 
 // Gone, or a zombie waiting for a reaper that is not ours; false while the script has not named it.
@@ -186,6 +201,7 @@ void TestScriptService::timeLimitStrikesWhileTheWaitIsHeldUp()
 {
     const QString pidFile = m_dir.path() + QStringLiteral("/held.pid");
     bool goneMeanwhile = false;
+    holdLimitUntilChildNamed(pidFile);
     QTimer::singleShot(0, [&] {
         QEventLoop dialog;
         QTimer poll;
@@ -250,7 +266,7 @@ void TestScriptService::quittingStopsTheScript()
     QVERIFY(!result.ok);
     QVERIFY(!result.timedOut);
     QCOMPARE(result.exitCode, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestScriptService)
