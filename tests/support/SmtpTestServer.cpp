@@ -22,7 +22,6 @@ bool SmtpTestServer::startWith(const QString& handlerClass)
     return start({handlerClass});
 }
 
-<<<<<<< HEAD
 bool SmtpTestServer::startHolding(const QString& mailbox, std::function<void(const QString&)> held)
 {
     m_held = std::move(held);
@@ -42,16 +41,6 @@ void SmtpTestServer::release()
     m_process.write("\n");
 }
 
-quint16 SmtpTestServer::freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-=======
->>>>>>> helper-races
 bool SmtpTestServer::start(const QStringList& handlerArguments)
 {
     m_port = 0;
