@@ -210,19 +210,29 @@ void Window::moveFrameTo(const QPoint& position)
 {
     QRect geometry = m_frame->geometry();
     geometry.moveTopLeft(position);
+    if (m_frame->isVisible() && geometry.topLeft() != m_frame->geometry().topLeft())
+        m_movesToBeReported.append(geometry.topLeft());
     m_frame->setGeometry(geometry);
 }
 
 // Qt delivers the program's own moves itself, at once or, for a hidden window, when it shows; what
 // the window system reports on its own (spontaneously) is the user's move or the window manager's,
-// wherever it ends.
+// wherever it ends, or the report of a move the program made to a shown window.
 void Window::frameMoved(const QMoveEvent& event)
 {
     const QPoint position = m_frame->geometry().topLeft();
+    bool ownMove = !event.spontaneous();
+    if (event.spontaneous()) {
+        // Reports come in the order of the moves; one that matches none is a move from outside,
+        // after which no earlier move of the program's is still to be reported.
+        const qsizetype reported = m_movesToBeReported.indexOf(position);
+        ownMove = reported >= 0;
+        m_movesToBeReported.remove(0, ownMove ? reported + 1 : m_movesToBeReported.size());
+    }
     if (position == m_position)
         return;
     m_position = position;
-    if (event.spontaneous())
+    if (!ownMove)
         onMoved();
 }
 

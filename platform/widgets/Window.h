@@ -139,6 +139,10 @@ private:
     std::vector<Anchored> m_anchored;
     // Where the window was last seen: a report of the same place is no move.
     std::optional<QPoint> m_position;
+    // Where the program has moved the shown frame, oldest first, until the window system reports it
+    // there: each of setLeft and setTop is a move of its own, and the report of the first may come
+    // after the second has moved the frame on.
+    QList<QPoint> m_movesToBeReported;
     bool m_closeBox = true;
     bool m_minimizeBox = true;
     bool m_maximizeBox = true;
