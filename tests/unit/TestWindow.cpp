@@ -316,6 +316,16 @@ void TestWindow::onlyTheUsersMovesRaiseMoved()
     QCOMPARE(QPoint(window.left(), window.top()), QPoint(100, 80));
     events.clear();
 
+    // Each of setLeft and setTop moves the frame; the window system reports the first only after
+    // the second has moved it on, each report on its own, and neither is the user's.
+    window.setLeft(150);
+    window.setTop(90);
+    moveByUser(window, 150, 80);
+    settle();
+    moveByUser(window, 150, 90);
+    settle();
+    QCOMPARE(events, QStringList());
+
     moveByUser(window, 300, 200);
     QTRY_COMPARE(events, QStringList({"Moved 300,200"}));
     // Back to where the program placed it: still the user's move.
