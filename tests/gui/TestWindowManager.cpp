@@ -101,7 +101,11 @@ private:
 
 void TestWindowManager::initTestCase()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(XSession::hasWindowManager(), Patience);
+    // Once started, the window manager hands the focus on from its check window to the first window
+    // mapped, so having seen it started is kept rather than asked again.
+    bool started = false;
+    const auto hasStarted = [&started] { return started = started || XSession::hasWindowManager(); };
+    QTRY_VERIFY_WITH_TIMEOUT(hasStarted(), Patience);
 }
 
 void TestWindowManager::init()
