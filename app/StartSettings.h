@@ -11,7 +11,7 @@ class Window;
 // What start-up makes of the settings file, worked out once, before any window takes a setting: the
 // preferences window takes these into its controls when it is first built (its controls then hold
 // the settings for the rest of the run), and the main window reads here what acts only at the next
-// start. It is the one view of the settings that the program's code reads. docs/architecture.md has
+// start; what acts at once it reads from the preferences window's controls. docs/architecture.md has
 // the table of the lines.
 struct StartSettings {
     // Lines 1 and 2, the main window's left and top, as read: they go back into the position fields
