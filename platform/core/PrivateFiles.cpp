@@ -82,6 +82,12 @@ QByteArray resolvedPlace(const QByteArray& path, int links = 0)
     return (folder == "/" ? QByteArray() : folder) + path.mid(path.lastIndexOf('/'));
 }
 
+// Where the sticky bit does not keep each account to its own entries, anyone may replace them.
+bool everyAccountMayChange(const struct stat& folder)
+{
+    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX);
+}
+
 } // namespace
 
 namespace PrivateFiles {
@@ -168,15 +174,14 @@ QString foreignOwnership(const FolderItem& item)
     if (place.isEmpty())
         return {};
     // Whoever may change the folder it is in, or the first one there is on the way to it (the rest
-    // this program would make), can replace it: its owner, and anyone where the sticky bit does not
-    // keep each account to its own entries. One of root's, such as /home or /tmp, is fine.
+    // this program would make), can replace it. One of root's, such as /home or /tmp, is fine.
     QByteArray holder = folderOf(place);
     while (::stat(holder.constData(), &info) != 0 && holder != "/")
         holder = folderOf(holder);
     const QString where = place == path ? QStringLiteral("it is in ") : QStringLiteral("it is a link into ");
     if (info.st_uid != ::geteuid() && info.st_uid != 0)
         return where + QStringLiteral("a folder of another account");
-    if (S_ISDIR(info.st_mode) && (info.st_mode & S_IWOTH) && !(info.st_mode & S_ISVTX))
+    if (everyAccountMayChange(info))
         return where + QStringLiteral("a folder that every account may change");
     return {};
 }
@@ -218,7 +223,7 @@ std::optional<QString> savingPlace(const FolderItem& file, QString& problem)
             problem = QStringLiteral("it is a link into a folder that is missing");
         else if (info.st_uid != ::geteuid())
             problem = QStringLiteral("it is a link into a folder of another account");
-        else if ((info.st_mode & S_IWOTH) && !(info.st_mode & S_ISVTX))
+        else if (everyAccountMayChange(info))
             problem = QStringLiteral("it is a link into a folder that every account may change");
     }
     if (!problem.isEmpty())
