@@ -54,8 +54,10 @@ void StartOpeningAddressDatabase()
     const FolderItem supportFolder = SpecialFolder::applicationData().child(ProductName);
     const FolderItem file = AddressDatabaseFile(supportFolder);
     // A new or empty file is made a database at the opening step itself, once the folder is known
-    // to be fine; one of another account's is refused there, and not read before.
+    // to be fine; one of another account's, or in a folder another account could change, is refused
+    // there, and not read before.
     if (!file.exists() || file.isFolder() || file.length() == 0 ||
+        !PrivateFiles::foreignOwnership(supportFolder).isEmpty() ||
         !PrivateFiles::foreignOwnership(file).isEmpty())
         return;
     auto db = std::make_unique<EmbeddedDatabase>();

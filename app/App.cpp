@@ -54,8 +54,10 @@ void App::Event_Open()
 
     // Usually being opened already, since the entry routine began it (StartOpeningAddressDatabase).
     myDB2 = TakeAddressDatabase(*dFdr);
-    // A file of no bytes holds no database yet and is made one, as a missing file is.
-    if (myDB2->databaseFile()->exists() && myDB2->databaseFile()->length() > 0) {
+    // A file of no bytes holds no database yet and is made one, as a missing file is; a pipe or a
+    // device has no bytes either, and opening it tells why it is no database.
+    const FolderItem databaseFile = *myDB2->databaseFile();
+    if (databaseFile.exists() && (!databaseFile.isFile() || databaseFile.length() > 0)) {
         // Deriving the key keeps the other thread busy a while yet: meanwhile Qt sets up what the
         // windows will need in any case.
         Application::loadFonts();

@@ -5,8 +5,9 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 
-// Another account that owns the support folder or the database, or the folder a link leads them
-// into, could read the addresses and settings, or change them under this program's feet.
+// Another account that owns the support folder or the database, or the folder they are in (through
+// links too), or any account where every account may change that folder, could read the addresses
+// and settings, or change them under this program's feet.
 bool App::KeepToOwnFolder()
 {
     const FolderItem database = AddressDatabaseFile(*dFdr);

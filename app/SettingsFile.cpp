@@ -6,6 +6,10 @@
 
 namespace {
 
+// Nine short lines, the longest a folder's path (at most 4096 bytes) or a subject: a file far larger
+// is no settings file, and reading it whole would cost every start its time and memory.
+constexpr qint64 MostSettingsBytes = 64 * 1024;
+
 // The lines of the file, in their order.
 constexpr QString SettingsTexts::*Lines[] = {
     &SettingsTexts::left,           &SettingsTexts::top,
@@ -30,7 +34,7 @@ QString settingsLine(const QString& text)
 std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& error)
 {
     TextInputStream stream;
-    if (!stream.open(file)) {
+    if (!stream.open(file, MostSettingsBytes)) {
         error = stream.errorString();
         return std::nullopt;
     }
@@ -38,6 +42,10 @@ std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& e
     while (!stream.eof()) {
         for (QString SettingsTexts::*line : Lines)
             texts.*line = Text::trim(stream.readLine() + Text::endOfLine());
+    }
+    if (stream.failed()) {
+        error = stream.errorString();
+        return std::nullopt;
     }
     stream.close();
     return texts;

@@ -74,7 +74,8 @@ public:
     // without such an open, a list of nothing.
     QList<std::optional<QueryRows>> takeRowsReadAhead();
     // Creates the file and leaves it open. A file of no bytes is made a new database, as a missing one
-    // is; any other file that already exists is opened as connect() would.
+    // is; any other file that already exists is opened as connect() would. A file it made, at the end
+    // of a link too, is removed again when creating fails.
     bool createDatabaseFile();
     // Leaves the last error as it is, for the caller to report; an open transaction is rolled back.
     void close();

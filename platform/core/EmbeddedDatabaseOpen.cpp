@@ -2,6 +2,8 @@
 
 #include "platform/core/EmbeddedDatabase.h"
 
+#include "platform/core/PrivateFiles.h"
+
 #include <QFile>
 
 #include <nettle/pbkdf2.h>
@@ -142,23 +144,23 @@ bool EmbeddedDatabase::createDatabaseFile()
 {
     // A file of no bytes holds nothing: an interrupted first start, say, or a file made by hand.
     const bool isNew = m_file && (!m_file->exists() || (!m_file->isFolder() && m_file->length() == 0));
-    // Not even a link to nothing stands there: whatever does is someone's, and stays.
+    // Where the engine makes the file, at the end of any links; what stood there before is
+    // someone's, and stays.
+    const QString place = m_file ? PrivateFiles::placeOf(*m_file) : QString();
     struct stat found {};
-    const bool missing = m_file &&
-                         ::lstat(QFile::encodeName(m_file->absolutePath()).constData(), &found) != 0 &&
-                         errno == ENOENT;
-    if (!open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-        return false;
-    }
+    const bool missing =
+        !place.isEmpty() && ::lstat(QFile::encodeName(place).constData(), &found) != 0 && errno == ENOENT;
+    bool created = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // SQLite writes nothing before the first change, and an empty file would later open under any key.
-    if (isNew && sqlite3_exec(m_db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (created && isNew &&
+        sqlite3_exec(m_db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
         takeError(m_db);
         close();
-        if (missing)
-            QFile::remove(m_file->absolutePath());
-        return false;
+        created = false;
     }
-    return true;
+    if (!created && missing)
+        QFile::remove(place);
+    return created;
 }
 
 QList<std::optional<QueryRows>> EmbeddedDatabase::takeRowsReadAhead()

@@ -27,6 +27,11 @@ bool FolderItem::isFolder() const
     return QFileInfo(m_path).isDir();
 }
 
+bool FolderItem::isFile() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
 qint64 FolderItem::length() const
 {
     return QFileInfo(m_path).size();

@@ -15,6 +15,8 @@ public:
     QString name() const;
     bool exists() const;
     bool isFolder() const;
+    // A regular file, or a link to one; not a pipe, a device or a folder.
+    bool isFile() const;
     // The size in bytes; 0 for a missing file.
     qint64 length() const;
     // Whether this process may create, change and remove entries in it (for a folder) or change it.

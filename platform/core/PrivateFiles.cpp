@@ -62,7 +62,7 @@ QByteArray folderOf(const QByteArray& path)
 
 // Where the entry is, or where making it would put it: the path with every link resolved as far as
 // it exists. Empty when it leads nowhere (a loop, or a folder that cannot be searched).
-QByteArray placeOf(const QByteArray& path, int links = 0)
+QByteArray resolvedPlace(const QByteArray& path, int links = 0)
 {
     char resolved[PATH_MAX];
     if (::realpath(path.constData(), resolved))
@@ -74,12 +74,18 @@ QByteArray placeOf(const QByteArray& path, int links = 0)
     const ssize_t length = ::readlink(path.constData(), target, sizeof target);
     if (length > 0 && length < ssize_t(sizeof target)) {
         const QByteArray named(target, length);
-        return placeOf(named.startsWith('/') ? named : folderOf(path) + '/' + named, links + 1);
+        return resolvedPlace(named.startsWith('/') ? named : folderOf(path) + '/' + named, links + 1);
     }
-    const QByteArray folder = placeOf(folderOf(path), links);
+    const QByteArray folder = resolvedPlace(folderOf(path), links);
     if (folder.isEmpty())
         return {};
     return (folder == "/" ? QByteArray() : folder) + path.mid(path.lastIndexOf('/'));
+}
+
+// Where the sticky bit does not keep each account to its own entries, anyone may replace them.
+bool everyAccountMayChange(const struct stat& folder)
+{
+    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX);
 }
 
 } // namespace
@@ -164,16 +170,65 @@ QString foreignOwnership(const FolderItem& item)
         if (info.st_uid != ::geteuid())
             return QStringLiteral("it belongs to another account");
     }
-    const QByteArray place = placeOf(path);
-    if (place.isEmpty() || place == path)
+    const QByteArray place = resolvedPlace(path);
+    if (place.isEmpty())
         return {};
-    // Reached through a link: whoever owns the folder it leads into can replace what is there.
+    // Whoever may change the folder it is in, or the first one there is on the way to it (the rest
+    // this program would make), can replace it. One of root's, such as /home or /tmp, is fine.
     QByteArray holder = folderOf(place);
     while (::stat(holder.constData(), &info) != 0 && holder != "/")
         holder = folderOf(holder);
+    const QString where = place == path ? QStringLiteral("it is in ") : QStringLiteral("it is a link into ");
     if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        return QStringLiteral("it is a link into a folder of another account");
+        return where + QStringLiteral("a folder of another account");
+    if (everyAccountMayChange(info))
+        return where + QStringLiteral("a folder that every account may change");
     return {};
+}
+
+QString placeOf(const FolderItem& item)
+{
+    return QFile::decodeName(resolvedPlace(nativePath(item)));
+}
+
+std::optional<QString> savingPlace(const FolderItem& file, QString& problem)
+{
+    const QByteArray path = nativePath(file);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return file.absolutePath();
+    if (!S_ISLNK(info.st_mode)) {
+        if (S_ISREG(info.st_mode))
+            return file.absolutePath();
+        problem = QStringLiteral("it is not a regular file");
+        return std::nullopt;
+    }
+    // Saving replaces what the link leads to, and puts a new file in its folder: only the user's own
+    // file, or none yet, in a folder of the user's own is replaced.
+    const QByteArray place = resolvedPlace(path);
+    if (place.isEmpty()) {
+        problem = QStringLiteral("it is a link that leads nowhere");
+        return std::nullopt;
+    }
+    if (::stat(place.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            problem = QStringLiteral("it is a link to something that is not a regular file");
+        else if (info.st_uid != ::geteuid())
+            problem = QStringLiteral("it is a link to a file of another account");
+    } else if (errno != ENOENT) {
+        problem = QStringLiteral("it is a link that leads nowhere");
+    }
+    if (problem.isEmpty()) {
+        if (::stat(folderOf(place).constData(), &info) != 0)
+            problem = QStringLiteral("it is a link into a folder that is missing");
+        else if (info.st_uid != ::geteuid())
+            problem = QStringLiteral("it is a link into a folder of another account");
+        else if (everyAccountMayChange(info))
+            problem = QStringLiteral("it is a link into a folder that every account may change");
+    }
+    if (!problem.isEmpty())
+        return std::nullopt;
+    return QFile::decodeName(place);
 }
 
 } // namespace PrivateFiles

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 class FolderItem;
 
 // Files and folders that only the user may read, write or enter, whatever the umask: what they hold
@@ -28,8 +30,19 @@ bool restrict(const FolderItem& item);
 // Gives the open file of the user's own this mode; false, with errno, when that failed.
 bool setMode(int descriptor, const FolderItem& file, mode_t mode);
 // Why the entry, or one made at its path, would not be the user's alone: it belongs to another
-// account, or a link leads it into a folder that another account owns (one of root's, such as /mnt
-// or /tmp, is fine). Empty when neither holds, and for anything but a folder or a regular file.
+// account, or the folder it is in, or would be made in (the first folder there is on the way),
+// belongs to another account or may be changed by every account and has no sticky bit; links are
+// followed, and one of root's folders, such as /home or /tmp, is fine. Empty when none holds, and
+// for anything but a folder or a regular file.
 QString foreignOwnership(const FolderItem& item);
+// Where the entry is, or where making it would put it: the path with every link resolved, a link to
+// nothing standing for what it names. Empty when the path leads nowhere (a loop, a folder that
+// cannot be searched).
+QString placeOf(const FolderItem& item);
+// Where a file saved at this path goes: the path itself when nothing or a regular file stands
+// there; for a link, or a chain of them, the place it leads to, when that is a regular file of the
+// user's own, or nothing yet, in a folder of the user's own that others may not change. Nothing,
+// with `problem` telling why, for anything else, which stays as it is.
+std::optional<QString> savingPlace(const FolderItem& file, QString& problem);
 
 } // namespace PrivateFiles

@@ -3,24 +3,30 @@
 #include <QFile>
 #include <QString>
 
+#include <limits>
+
 class FolderItem;
 
 // Reads a UTF-8 text file line by line. A line ends at LF, CRLF or a lone CR, so files from any
 // system read the same; a leading byte-order mark is skipped.
 class TextInputStream {
 public:
-    // Opens a regular file (through links); a pipe, a device or a folder is refused at once.
-    bool open(const FolderItem& file);
+    // Opens a regular file (through links); a pipe, a device or a folder is refused at once, and so is
+    // a file of more than `mostBytes` bytes. Reading stops there too, as a failure, should the file
+    // have grown since.
+    bool open(const FolderItem& file, qint64 mostBytes = std::numeric_limits<qint64>::max());
     // The next line without its line end; an empty text once the file is used up.
     QString readLine();
     // True once no line remains ("a\n" gives one line, "a\n\n" two, an empty file none) or once
     // reading has failed; errorString() then tells why.
     bool eof() const;
+    bool failed() const { return m_readFailed; }
     void close();
-    QString errorString() const { return m_openError.isEmpty() ? m_file.errorString() : m_openError; }
+    QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
 private:
     QFile m_file;
     bool m_readFailed = false;
-    QString m_openError;
+    qint64 m_mostBytes = 0;
+    QString m_error;
 };

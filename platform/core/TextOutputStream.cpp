@@ -14,19 +14,15 @@ bool TextOutputStream::create(const FolderItem& file, Access access)
 {
     cancel();
     m_error.clear();
-    // Saving puts a new file in the place of what stands at the path, and in that of what a link there
-    // leads to, be it a device or another account's file: only a regular file is replaced.
+    // Saving puts a new file in the place of what stands at the path, or of what a link there leads
+    // to: a device or another account's file stays as it is.
+    const std::optional<QString> place = PrivateFiles::savingPlace(file, m_error);
+    if (!place)
+        return false;
     struct stat found {};
-    const bool exists = ::lstat(QFile::encodeName(file.absolutePath()).constData(), &found) == 0;
-    if (exists && S_ISLNK(found.st_mode)) {
-        m_error = QStringLiteral("it is a link");
-        return false;
-    }
-    if (exists && !S_ISREG(found.st_mode)) {
-        m_error = QStringLiteral("it is not a regular file");
-        return false;
-    }
-    m_file.setFileName(file.absolutePath());
+    const bool exists = ::stat(QFile::encodeName(*place).constData(), &found) == 0;
+    // The resolved path, so that the link stays a link and the file behind it is replaced.
+    m_file.setFileName(*place);
     // Unbuffered, because QSaveFile::commit() ignores a failure of its own final flush and would put
     // a cut-off file in place; close() writes everything itself and sees every failure.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -19,7 +19,9 @@ public:
     };
 
     // False when the file cannot be written at all (for example its folder is missing), and when a
-    // link, a pipe, a device or a folder stands at its path, which is left as it is.
+    // pipe, a device or a folder stands at its path, which is left as it is. A link to a file of the
+    // user's own, or to nothing, in a folder of the user's own is written through, and stays a link;
+    // any other link is left as it is.
     bool create(const FolderItem& file, Access access = Access::Kept);
     void writeLine(const QString& line);
     // Replaces the target; false, with errorString(), when any write or the replacement failed.

@@ -87,6 +87,7 @@ enum class Standing {
     LinkIntoFolderOfAnotherAccount,
     OfAnotherAccount,
     LinkToFolderOfTheUser,
+    LinkToFileOfTheUser, // in a folder of the user's own, as a dotfiles folder
 };
 
 OddFiles::Kind oddKind(Standing standing)
@@ -280,34 +281,37 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
         << QStringList{unreadSettings, unsaved + QStringLiteral("it is not a regular file")} << true;
     QTest::newRow("Preferences.txt: link to /dev/zero")
         << "Preferences.txt" << Standing::LinkToDevice
-        << QStringList{unreadSettings, unsaved + QStringLiteral("it is a link")} << true;
+        << QStringList{unreadSettings, unsaved + QStringLiteral("it is a link to something that is not a "
+                                                                "regular file")}
+        << true;
     QTest::newRow("Preferences.txt: folder")
         << "Preferences.txt" << Standing::Folder
         << QStringList{unreadSettings, unsaved + QStringLiteral("it is not a regular file")} << true;
     QTest::newRow("Preferences.txt: link into a folder of another account")
         << "Preferences.txt" << Standing::LinkIntoFolderOfAnotherAccount
-        << QStringList{unsaved + QStringLiteral("it is a link")} << true;
+        << QStringList{unsaved + QStringLiteral("it is a link into a folder of another account")} << true;
+    // Saved through the link, which stays.
+    QTest::newRow("Preferences.txt: link to a file of the user's")
+        << "Preferences.txt" << Standing::LinkToFileOfTheUser << QStringList() << true;
 
     // Made only with the support folder, and never opened later.
     QTest::newRow("Domain.txt: pipe") << "Domain.txt" << Standing::Pipe << QStringList() << true;
     QTest::newRow("Domain.txt: link to /dev/zero")
         << "Domain.txt" << Standing::LinkToDevice << QStringList() << true;
 
-    const QString notMade =
-        QStringLiteral("Database Error\n\nThere was an error when creating a database.\n\n"
-                       "unable to open database file: it is not a regular file\n"
-                       "Database file: <path>");
-    const QString databaseFolder = QStringLiteral("Database Error: 14\n\nunable to open database file: it is "
-                                                  "not a regular file\n\nDatabase file: <path>");
+    const QString notRegularDatabase =
+        QStringLiteral("Database Error: 14\n\nunable to open database file: it is "
+                       "not a regular file\n\nDatabase file: <path>");
     const QString refusedDatabase = QStringLiteral(
         "Vellodrin will not use the database file <path>: %1.\n\nAnother account could read or change the "
         "addresses kept there, so Vellodrin has to quit.");
-    // A pipe or a device has no bytes, which would make it a new database.
-    QTest::newRow("database: pipe") << "vellodrin" << Standing::Pipe << QStringList{notMade} << false;
+    // A pipe or a device has no bytes, as a new database has, yet is none.
+    QTest::newRow("database: pipe") << "vellodrin" << Standing::Pipe << QStringList{notRegularDatabase}
+                                    << false;
     QTest::newRow("database: link to /dev/zero")
-        << "vellodrin" << Standing::LinkToDevice << QStringList{notMade} << false;
+        << "vellodrin" << Standing::LinkToDevice << QStringList{notRegularDatabase} << false;
     QTest::newRow("database: folder")
-        << "vellodrin" << Standing::Folder << QStringList{databaseFolder} << false;
+        << "vellodrin" << Standing::Folder << QStringList{notRegularDatabase} << false;
     QTest::newRow("database: link into a folder of another account")
         << "vellodrin" << Standing::LinkIntoFolderOfAnotherAccount
         << QStringList{refusedDatabase.arg(QStringLiteral("it is a link into a folder of another account"))}
@@ -384,9 +388,12 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
             others + QStringLiteral("/") + (name.isEmpty() ? QStringLiteral("Vellodrin") : name), path));
         break;
     case Standing::LinkToFolderOfTheUser:
+    case Standing::LinkToFileOfTheUser:
         QVERIFY(QDir().mkpath(mine));
-        QVERIFY(QFile::rename(path, mine + QStringLiteral("/Vellodrin")));
-        QVERIFY(QFile::link(mine + QStringLiteral("/Vellodrin"), path));
+        QVERIFY(QFile::rename(path, mine + QLatin1Char('/') +
+                                        (name.isEmpty() ? QStringLiteral("Vellodrin") : name)));
+        QVERIFY(QFile::link(mine + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("Vellodrin") : name),
+                            path));
         break;
     default:
         if (name.isEmpty())
@@ -409,7 +416,15 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         WindowP().RecordSettings();
     }
     QCOMPARE(run.dialogs.messages(), messages.replaceInStrings(QStringLiteral("<path>"), path));
-    QCOMPARE(OddFiles::describe(path) + OddFiles::describe(others), before);
+    if (standing != Standing::LinkToFileOfTheUser) {
+        QCOMPARE(OddFiles::describe(path) + OddFiles::describe(others), before);
+        return;
+    }
+    QCOMPARE(QFile::symLinkTarget(path), mine + QLatin1Char('/') + name);
+    QCOMPARE(TestFiles::modeOf(mine + QLatin1Char('/') + name), mode_t(0600));
+    const QStringList saved = run.readSettings();
+    QCOMPARE(saved.size(), 9);
+    QCOMPARE(saved.mid(0, 2), (QStringList{"100", "200"}));
 }
 
 void TestDataKept::windowsOpenWithinReach_data()

@@ -10,9 +10,11 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RefusedModeChanges.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
@@ -24,7 +26,19 @@
 
 #include <sys/stat.h>
 
+using namespace std::chrono_literals;
+
 namespace {
+
+// Where the data home is, for a start that must not make its support folder there.
+enum class DataHome {
+    OfAnotherAccount,                // mode 0777, as a shared folder
+    MissingInFolderOfAnotherAccount, // its parts to be made in one
+    AnyAccountMayChange,             // of the user's, 0777 without the sticky bit
+    StickyAnyAccountMayChange,       // 01777, as /tmp
+    HomeOfAnotherAccount,            // ~/.local/share of the account whose HOME root runs with
+    LinkIntoFolderAnyAccountMayChange,
+};
 
 QStringList tableNames(EmbeddedDatabase& db)
 {
@@ -48,6 +62,8 @@ void makeDatabase(const QString& path, const QString& key)
 
 } // namespace
 
+Q_DECLARE_METATYPE(DataHome)
+
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
@@ -56,6 +72,8 @@ private slots:
     void supportFolderIsPrivate();
     void foldersMadeOnTheWayArePrivate_data();
     void foldersMadeOnTheWayArePrivate();
+    void supportFolderWhereOthersCouldChangeItIsRefused_data();
+    void supportFolderWhereOthersCouldChangeItIsRefused();
     void modeChangesTheFileSystemRefusesAreNoObstacle();
     void readOnlySupportFolderStaysReadOnly();
     void databaseThatCannotBeOpened_data();
@@ -65,6 +83,8 @@ private slots:
     void readsTheSettings_data();
     void readsTheSettings();
     void missingSettingsFileAppliesNothing();
+    void settingsFilePastTheBoundIsNotRead_data();
+    void settingsFilePastTheBoundIsNotRead();
     void flagFieldsAgreeWithTheirBoxes();
     void startRemovesSendFoldersOfCopiesThatAreGone_data();
     void startRemovesSendFoldersOfCopiesThatAreGone();
@@ -191,6 +211,95 @@ void TestStartup::foldersMadeOnTheWayArePrivate()
     QCOMPARE(modes, expected);
     QCOMPARE(TestFiles::modeOf(home), mode_t(0755));
     QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused_data()
+{
+    QTest::addColumn<DataHome>("dataHome");
+    // Empty when the program runs.
+    QTest::addColumn<QString>("problem");
+    const QString ofAnother = QStringLiteral("it is in a folder of another account");
+    const QString anyone = QStringLiteral("it is in a folder that every account may change");
+    QTest::newRow("data home of another account") << DataHome::OfAnotherAccount << ofAnother;
+    QTest::newRow("data home to be made in a folder of another account")
+        << DataHome::MissingInFolderOfAnotherAccount << ofAnother;
+    QTest::newRow("data home any account may change") << DataHome::AnyAccountMayChange << anyone;
+    QTest::newRow("data home with the sticky bit") << DataHome::StickyAnyAccountMayChange << QString();
+    QTest::newRow("root with another account's home") << DataHome::HomeOfAnotherAccount << ofAnother;
+    QTest::newRow("link into a folder any account may change")
+        << DataHome::LinkIntoFolderAnyAccountMayChange
+        << QStringLiteral("it is a link into a folder that every account may change");
+}
+
+// Refused before anything is written: no folder made, no file.
+void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
+{
+    QFETCH(DataHome, dataHome);
+    QFETCH(QString, problem);
+    ProgramRun run;
+    EnvironmentOverride environment;
+    const QString base = run.environment.path();
+    const QString others = base + QStringLiteral("/others");
+    const QString open = base + QStringLiteral("/open");
+    QString data = base + QStringLiteral("/data");
+    // The folder the support folder would be made in, or found in.
+    QString watched = open;
+    switch (dataHome) {
+    case DataHome::OfAnotherAccount:
+    case DataHome::MissingInFolderOfAnotherAccount:
+        if (!OddFiles::makeFolderOfAnotherAccount(others))
+            QSKIP("Only root can make a folder of another account's");
+        QCOMPARE(::chmod(QFile::encodeName(others).constData(), 0777), 0);
+        data = dataHome == DataHome::OfAnotherAccount ? others : others + QStringLiteral("/a/b");
+        watched = others;
+        break;
+    case DataHome::AnyAccountMayChange:
+    case DataHome::StickyAnyAccountMayChange:
+        QVERIFY(QDir().mkpath(open));
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(),
+                         dataHome == DataHome::AnyAccountMayChange ? 0777 : 01777),
+                 0);
+        data = open;
+        break;
+    case DataHome::HomeOfAnotherAccount: {
+        const QString home = base + QStringLiteral("/home");
+        data = home + QStringLiteral("/.local/share");
+        QVERIFY(QDir().mkpath(data));
+        for (const QString& folder : {home, home + QStringLiteral("/.local"), data}) {
+            if (!OddFiles::giveToAnotherAccount(folder))
+                QSKIP("Only root can give a folder to another account");
+        }
+        environment.set("HOME", home.toUtf8());
+        watched = data;
+        break;
+    }
+    case DataHome::LinkIntoFolderAnyAccountMayChange:
+        QVERIFY(QDir().mkpath(open + QStringLiteral("/Vellodrin")));
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::link(open + QStringLiteral("/Vellodrin"), data + QStringLiteral("/Vellodrin")));
+        break;
+    }
+    if (dataHome == DataHome::HomeOfAnotherAccount)
+        environment.unset("XDG_DATA_HOME");
+    else
+        environment.set("XDG_DATA_HOME", data.toUtf8());
+    const QString before =
+        OddFiles::describe(watched) + OddFiles::describe(open + QStringLiteral("/Vellodrin"));
+
+    run.start();
+    QCOMPARE(App().isQuitting(), !problem.isEmpty());
+    if (problem.isEmpty()) {
+        QVERIFY(run.dialogs.messages().isEmpty());
+        return;
+    }
+    QCOMPARE(
+        run.dialogs.messages(),
+        QStringList{QStringLiteral("Vellodrin will not use the folder %1/Vellodrin: %2.\n\nAnother account "
+                                   "could read or change the settings and addresses kept there, so "
+                                   "Vellodrin has to quit.")
+                        .arg(data, problem)});
+    QCOMPARE(OddFiles::describe(watched) + OddFiles::describe(open + QStringLiteral("/Vellodrin")), before);
 }
 
 // On vfat or exFAT as desktops mount them every mode change fails; the folder and the files are
@@ -382,6 +491,51 @@ void TestStartup::missingSettingsFileAppliesNothing()
     QVERIFY(WindowP().ExFieldA1->text().isEmpty());
     QVERIFY(WindowP().DefaultFieldA1->text().isEmpty());
     QVERIFY(ImplicitInstance<class Window1>::existing());
+}
+
+void TestStartup::settingsFilePastTheBoundIsNotRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("64 KiB") << qint64(64 * 1024) << true;
+    QTest::newRow("a byte more") << qint64(64 * 1024 + 1) << false;
+    QTest::newRow("sparse, 8 GiB") << (qint64(8) << 30) << false;
+}
+
+// A settings file far larger than nine lines costs the start neither its time nor its memory: it
+// counts as unreadable, and Quit puts nine lines in its place.
+void TestStartup::settingsFilePastTheBoundIsNotRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    ProgramRun run;
+    // Spaces pad the subject's line, which is read trimmed, to the size of the file.
+    const QByteArray lines = "100\n200\n\n\n\n\n\n1\nHello";
+    const qint64 written = std::min<qint64>(size, 64 * 1024);
+    run.writeSettings({});
+    {
+        QFile file(run.settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(lines + QByteArray(written - lines.size() - 1, ' ') + '\n'), written);
+        QVERIFY(file.resize(size));
+    }
+    {
+        const Watchdog watchdog(60s, "The start");
+        run.start();
+    }
+    QVERIFY(!App().isQuitting());
+    const QString subject = read ? QStringLiteral("Hello") : QString();
+    QCOMPARE(WindowP().EditFieldA5a->text(), subject);
+    QCOMPARE(
+        run.dialogs.messages(),
+        read ? QStringList()
+             : QStringList{QStringLiteral("The settings file %1 could not be read: it holds more than 65536 "
+                                          "bytes\n\nThe default settings are used.")
+                               .arg(run.settingsPath())});
+    Window1().FileQuit_Action();
+    const QStringList saved = run.readSettings();
+    QCOMPARE(saved.size(), 9);
+    QCOMPARE(saved.last(), subject);
 }
 
 void TestStartup::flagFieldsAgreeWithTheirBoxes()

@@ -427,25 +427,25 @@ void TestDatabase::fileThatIsNoRegularFileIsRefusedAtOnce()
 void TestDatabase::failedCreationRemovesOnlyWhatItMade_data()
 {
     QTest::addColumn<QString>("found");
-    QTest::addColumn<bool>("removed");
-    QTest::newRow("nothing") << "nothing" << true;
-    QTest::newRow("a file of no bytes") << "empty" << false;
-    QTest::newRow("a link to a file of no bytes") << "link" << false;
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("a file of no bytes") << "empty";
+    QTest::newRow("a link to a file of no bytes") << "link";
+    QTest::newRow("a link to nothing") << "link to nothing";
 }
 
+// What was there before, a link to nothing included, is left as it was.
 void TestDatabase::failedCreationRemovesOnlyWhatItMade()
 {
     QFETCH(QString, found);
-    QFETCH(bool, removed);
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
     const QString elsewhere = dir.path() + QStringLiteral("/elsewhere");
     if (found == QLatin1String("empty"))
         TestFiles::write(file, QByteArray());
-    if (found == QLatin1String("link")) {
+    if (found == QLatin1String("link"))
         TestFiles::write(FolderItem(elsewhere), QByteArray());
+    if (found.startsWith(QLatin1String("link")))
         QVERIFY(QFile::link(elsewhere, file.absolutePath()));
-    }
     const QString before = OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere);
     {
         // The first page does not fit.
@@ -454,8 +454,7 @@ void TestDatabase::failedCreationRemovesOnlyWhatItMade()
         EmbeddedDatabase db;
         QVERIFY(!openDatabase(db, file, true));
     }
-    QCOMPARE(OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere),
-             removed ? QStringLiteral("nothingnothing") : before);
+    QCOMPARE(OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere), before);
 }
 
 void TestDatabase::failedStatementsLeaveDatabaseUsable()

@@ -26,6 +26,10 @@ private slots:
     void createFailsInMissingFolder();
     void oddFilesAreLeftAlone_data();
     void oddFilesAreLeftAlone();
+    void linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data();
+    void linksAreSavedThroughOnlyToFilesOfTheUsersOwn();
+    void readingStopsAtItsBound_data();
+    void readingStopsAtItsBound();
     void privateFileKeepsOnlyItsOwnersBits_data();
     void privateFileKeepsOnlyItsOwnersBits();
 };
@@ -153,43 +157,30 @@ void TestStreams::createFailsInMissingFolder()
 
 void TestStreams::oddFilesAreLeftAlone_data()
 {
-    QTest::addColumn<std::optional<OddFiles::Kind>>("kind");
-    // Empty when the file reads.
-    QTest::addColumn<QString>("readError");
+    QTest::addColumn<OddFiles::Kind>("kind");
     QTest::addColumn<QString>("writeError");
     const QString notRegular = QStringLiteral("it is not a regular file");
-    const QString link = QStringLiteral("it is a link");
-    QTest::newRow("named pipe") << std::optional(OddFiles::Kind::Pipe) << notRegular << notRegular;
-    QTest::newRow("link to a device") << std::optional(OddFiles::Kind::LinkToDevice) << notRegular << link;
-    QTest::newRow("folder") << std::optional(OddFiles::Kind::Folder) << notRegular << notRegular;
-    // Saved in its place, the file would go where the link leads.
-    QTest::newRow("link to a file") << std::optional<OddFiles::Kind>() << QString() << link;
+    QTest::newRow("named pipe") << OddFiles::Kind::Pipe << notRegular;
+    QTest::newRow("link to a device")
+        << OddFiles::Kind::LinkToDevice
+        << QStringLiteral("it is a link to something that is not a regular file");
+    QTest::newRow("folder") << OddFiles::Kind::Folder << notRegular;
 }
 
 // Neither waits on what it finds nor changes it.
 void TestStreams::oddFilesAreLeftAlone()
 {
-    QFETCH(std::optional<OddFiles::Kind>, kind);
-    QFETCH(QString, readError);
+    QFETCH(OddFiles::Kind, kind);
     QFETCH(QString, writeError);
     QTemporaryDir dir;
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
-    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere.txt");
-    if (kind) {
-        OddFiles::make(file.absolutePath(), *kind);
-    } else {
-        TestFiles::write(FolderItem(elsewhere), "100\n");
-        QVERIFY(QFile::link(elsewhere, file.absolutePath()));
-    }
-    const QString before = OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere);
+    OddFiles::make(file.absolutePath(), kind);
+    const QString before = OddFiles::describe(file.absolutePath());
     const Watchdog watchdog(30s, "Opening an odd file");
 
     TextInputStream in;
-    QCOMPARE(in.open(file), readError.isEmpty());
-    if (readError.isEmpty())
-        QCOMPARE(in.readLine(), QStringLiteral("100"));
-    else
-        QCOMPARE(in.errorString(), readError);
+    QVERIFY(!in.open(file));
+    QCOMPARE(in.errorString(), QStringLiteral("it is not a regular file"));
     in.close();
 
     for (const auto access : {TextOutputStream::Access::Kept, TextOutputStream::Access::Private}) {
@@ -199,7 +190,153 @@ void TestStreams::oddFilesAreLeftAlone()
         out.writeLine(QStringLiteral("lost"));
         QVERIFY(!out.close());
     }
-    QCOMPARE(OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere), before);
+    QCOMPARE(OddFiles::describe(file.absolutePath()), before);
+}
+
+namespace {
+
+// What a link's target is, and what stands around it, in a test's folder.
+enum class Behind {
+    FileOfTheUser,        // a file in a folder of the user's own
+    ChainToFileOfTheUser, // a link to a link to such a file
+    NothingInFolderOfTheUser,
+    NothingInMissingFolder,
+    Folder,
+    FileInFolderAnyoneMayChange,  // 0777, no sticky bit
+    FileInFolderOfAnotherAccount, // the file the user's, the folder not
+    FileOfAnotherAccount,         // in a folder of the user's own
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Behind)
+
+void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data()
+{
+    QTest::addColumn<Behind>("behind");
+    // Empty when the file behind the link is saved.
+    QTest::addColumn<QString>("writeError");
+    QTest::newRow("file of the user's") << Behind::FileOfTheUser << QString();
+    QTest::newRow("chain of links to a file of the user's") << Behind::ChainToFileOfTheUser << QString();
+    QTest::newRow("nothing, in a folder of the user's") << Behind::NothingInFolderOfTheUser << QString();
+    QTest::newRow("nothing, in a missing folder")
+        << Behind::NothingInMissingFolder << QStringLiteral("it is a link into a folder that is missing");
+    QTest::newRow("folder") << Behind::Folder
+                            << QStringLiteral("it is a link to something that is not a regular file");
+    QTest::newRow("file in a folder anyone may change")
+        << Behind::FileInFolderAnyoneMayChange
+        << QStringLiteral("it is a link into a folder that every account may change");
+    QTest::newRow("file in a folder of another account")
+        << Behind::FileInFolderOfAnotherAccount
+        << QStringLiteral("it is a link into a folder of another account");
+    QTest::newRow("file of another account")
+        << Behind::FileOfAnotherAccount << QStringLiteral("it is a link to a file of another account");
+}
+
+// The file behind the link is replaced as the file itself would be, and the link stays; anything
+// else stays as it is.
+void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn()
+{
+    QFETCH(Behind, behind);
+    QFETCH(QString, writeError);
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
+    const QString mine = dir.path() + QStringLiteral("/mine");
+    QString elsewhere = mine + QStringLiteral("/Preferences.txt");
+    QVERIFY(QDir().mkpath(mine));
+    switch (behind) {
+    case Behind::FileOfTheUser:
+    case Behind::FileOfAnotherAccount:
+        TestFiles::write(FolderItem(elsewhere), "old\n");
+        if (behind == Behind::FileOfAnotherAccount && !OddFiles::giveToAnotherAccount(elsewhere))
+            QSKIP("Only root can give a file to another account");
+        break;
+    case Behind::ChainToFileOfTheUser:
+        TestFiles::write(FolderItem(elsewhere), "old\n");
+        QVERIFY(QFile::link(elsewhere, mine + QStringLiteral("/link")));
+        elsewhere = mine + QStringLiteral("/link");
+        break;
+    case Behind::NothingInFolderOfTheUser:
+        break;
+    case Behind::NothingInMissingFolder:
+        elsewhere = dir.path() + QStringLiteral("/missing/Preferences.txt");
+        break;
+    case Behind::Folder:
+        OddFiles::make(elsewhere, OddFiles::Kind::Folder);
+        break;
+    case Behind::FileInFolderAnyoneMayChange:
+        QCOMPARE(::chmod(QFile::encodeName(mine).constData(), 0777), 0);
+        TestFiles::write(FolderItem(elsewhere), "old\n");
+        break;
+    case Behind::FileInFolderOfAnotherAccount:
+        TestFiles::write(FolderItem(elsewhere), "old\n");
+        if (!OddFiles::giveToAnotherAccount(mine))
+            QSKIP("Only root can give a folder to another account");
+        break;
+    }
+    QVERIFY(QFile::link(elsewhere, file.absolutePath()));
+    const QString before = OddFiles::describe(file.absolutePath()) + OddFiles::describe(mine);
+    const QString target = QFile::symLinkTarget(file.absolutePath());
+
+    for (const auto access : {TextOutputStream::Access::Kept, TextOutputStream::Access::Private}) {
+        TextOutputStream out;
+        QCOMPARE(out.create(file, access), writeError.isEmpty());
+        QCOMPARE(out.errorString(), writeError);
+        out.writeLine(QStringLiteral("new"));
+        QCOMPARE(out.close(), writeError.isEmpty());
+    }
+    if (!writeError.isEmpty()) {
+        QCOMPARE(OddFiles::describe(file.absolutePath()) + OddFiles::describe(mine), before);
+        return;
+    }
+    QCOMPARE(QFile::symLinkTarget(file.absolutePath()), target);
+    const QString behindAll = mine + QStringLiteral("/Preferences.txt");
+    QCOMPARE(TestFiles::contents(FolderItem(behindAll)), QByteArray("new\n"));
+    QCOMPARE(TestFiles::modeOf(behindAll) & 077, mode_t(0));
+    TextInputStream in;
+    QVERIFY(in.open(file));
+    QCOMPARE(in.readLine(), QStringLiteral("new"));
+}
+
+void TestStreams::readingStopsAtItsBound_data()
+{
+    QTest::addColumn<qint64>("size");
+    // Bytes added once the file is open.
+    QTest::addColumn<qint64>("added");
+    QTest::addColumn<bool>("readWhole");
+    QTest::newRow("at the bound") << qint64(1024) << qint64(0) << true;
+    QTest::newRow("a byte past it") << qint64(1025) << qint64(0) << false;
+    QTest::newRow("sparse, 8 GiB") << (qint64(8) << 30) << qint64(0) << false;
+    QTest::newRow("grown past it once open") << qint64(1000) << qint64(100) << false;
+}
+
+// Neither the time nor the memory of reading a file larger than the bound is spent.
+void TestStreams::readingStopsAtItsBound()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, added);
+    QFETCH(bool, readWhole);
+    const qint64 bound = 1024;
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
+    QFile bytes(file.absolutePath());
+    QVERIFY(bytes.open(QIODevice::WriteOnly));
+    QVERIFY(bytes.write(QByteArray(std::min<qint64>(size, 2048), 'x')) > 0);
+    QVERIFY(bytes.resize(size));
+    const Watchdog watchdog(30s, "Reading a large file");
+
+    TextInputStream in;
+    QCOMPARE(in.open(file, bound), size <= bound);
+    if (size <= bound) {
+        QVERIFY(bytes.seek(size));
+        QCOMPARE(bytes.write(QByteArray(added, 'x')), added);
+        QVERIFY(bytes.flush());
+        QCOMPARE(in.readLine().size(), readWhole ? size : bound);
+        QVERIFY(in.eof());
+        QCOMPARE(in.failed(), !readWhole);
+    }
+    if (!readWhole)
+        QCOMPARE(in.errorString(), QStringLiteral("it holds more than 1024 bytes"));
 }
 
 void TestStreams::privateFileKeepsOnlyItsOwnersBits_data()
