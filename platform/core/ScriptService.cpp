@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <memory>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +47,57 @@ ScriptResult failure(const QString& why)
     result.errorOutput = why;
     return result;
 }
+
+void prepare(QProcess& process, const FolderItem& script, const QList<ScriptParameter>& parameters,
+             const ScriptService::Environment& environment)
+{
+    process.setProgram(script.absolutePath());
+    process.setArguments(argumentsOf(parameters));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
+            variables.insert(variable.key(), variable.value());
+        process.setProcessEnvironment(variables);
+    }
+    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
+    // the script, which would leave them running with our pipes open.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+void stop(QProcess& process)
+{
+    ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+}
+
+// What the ended script gave back; timedOut as the caller found it.
+ScriptResult resultOf(QProcess& process, bool timedOut)
+{
+    ScriptResult result;
+    result.timedOut = timedOut;
+    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
+    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    if (!timedOut && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+        result.ok = result.exitCode == 0;
+    }
+    return result;
+}
+
+// A script started in the background; it ends with its process group when it goes before the script.
+class BackgroundScript : public QProcess {
+public:
+    using QProcess::QProcess;
+    ~BackgroundScript() override
+    {
+        if (state() != NotRunning) {
+            stop(*this);
+            waitForFinished(reapMilliseconds);
+        }
+    }
+    BackgroundScript(const BackgroundScript&) = delete;
+    BackgroundScript& operator=(const BackgroundScript&) = delete;
+};
 } // namespace
 
 ScriptService& ScriptService::instance()
@@ -81,32 +134,21 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
         return failure(QStringLiteral("The package has no script %1.").arg(id));
 
     QProcess process;
-    process.setProgram(script->absolutePath());
-    process.setArguments(argumentsOf(parameters));
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!environment.isEmpty()) {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
-            variables.insert(variable.key(), variable.value());
-        process.setProcessEnvironment(variables);
-    }
-    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
-    // the script, which would leave them running with our pipes open.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    prepare(process, *script, parameters, environment);
     process.start();
     if (!process.waitForStarted())
         return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
 
     // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
     // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
-    const auto stopScript = [&process] { ::kill(-static_cast<pid_t>(process.processId()), SIGKILL); };
+    const auto stopScript = [&process] { stop(process); };
     EventLoopWait wait;
-    ScriptResult result;
+    bool timedOut = false;
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
-        result.timedOut = true;
+        timedOut = true;
         stopScript();
         wait.quit();
     });
@@ -125,11 +167,44 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
         stopScript();
         process.waitForFinished(reapMilliseconds);
     }
-    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
-    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
-    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit) {
-        result.exitCode = process.exitCode();
-        result.ok = result.exitCode == 0;
+    return resultOf(process, timedOut);
+}
+
+void ScriptService::start(int id, const QList<ScriptParameter>& parameters,
+                          std::chrono::milliseconds timeLimit, QObject* context,
+                          std::function<void(const ScriptResult&)> finished)
+{
+    const auto script = scriptFile(id);
+    if (!script) {
+        QTimer::singleShot(0, context, [id, finished] {
+            finished(failure(QStringLiteral("The package has no script %1.").arg(id)));
+        });
+        return;
     }
-    return result;
+    auto* process = new BackgroundScript(context);
+    prepare(*process, *script, parameters, {});
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    limit->setTimerType(Qt::PreciseTimer);
+    const auto timedOut = std::make_shared<bool>(false);
+    QObject::connect(limit, &QTimer::timeout, process, [process, timedOut] {
+        *timedOut = true;
+        stop(*process);
+    });
+    const auto end = [process, finished](const ScriptResult& result) {
+        process->deleteLater();
+        finished(result);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, limit, timedOut, end] {
+        limit->stop();
+        end(resultOf(*process, *timedOut));
+    });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, id, end](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                end(failure(
+                    QStringLiteral("Script %1 could not start: %2").arg(id).arg(process->errorString())));
+        });
+    process->start();
+    limit->start(timeLimit);
 }
