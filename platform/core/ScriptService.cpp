@@ -9,8 +9,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <memory>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -46,6 +44,16 @@ ScriptResult failure(const QString& why)
     ScriptResult result;
     result.errorOutput = why;
     return result;
+}
+
+ScriptResult missing(int id)
+{
+    return failure(QStringLiteral("The package has no script %1.").arg(id));
+}
+
+ScriptResult notStarted(int id, const QProcess& process)
+{
+    return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
 }
 
 void prepare(QProcess& process, const FolderItem& script, const QList<ScriptParameter>& parameters,
@@ -84,12 +92,26 @@ ScriptResult resultOf(QProcess& process, bool timedOut)
     return result;
 }
 
-// A script started in the background; it ends with its process group when it goes before the script.
+// A script started in the background, stopped at its limit; it ends with its process group when it
+// goes before the script.
 class BackgroundScript : public QProcess {
 public:
-    using QProcess::QProcess;
+    BackgroundScript(std::chrono::milliseconds timeLimit, QObject* parent) : QProcess(parent)
+    {
+        m_limit.setSingleShot(true);
+        m_limit.setTimerType(Qt::PreciseTimer);
+        m_limit.setInterval(timeLimit);
+        QObject::connect(&m_limit, &QTimer::timeout, this, [this] {
+            m_timedOut = true;
+            stop(*this);
+        });
+        // Its process ID may go to another process from now on.
+        QObject::connect(this, &QProcess::finished, &m_limit, &QTimer::stop);
+    }
     ~BackgroundScript() override
     {
+        // Whoever wanted the answer is gone.
+        disconnect();
         if (state() != NotRunning) {
             stop(*this);
             waitForFinished(reapMilliseconds);
@@ -97,6 +119,17 @@ public:
     }
     BackgroundScript(const BackgroundScript&) = delete;
     BackgroundScript& operator=(const BackgroundScript&) = delete;
+
+    void startWithLimit()
+    {
+        start();
+        m_limit.start();
+    }
+    ScriptResult result() { return resultOf(*this, m_timedOut); }
+
+private:
+    QTimer m_limit;
+    bool m_timedOut = false;
 };
 } // namespace
 
@@ -131,13 +164,13 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
 {
     const auto script = scriptFile(id);
     if (!script)
-        return failure(QStringLiteral("The package has no script %1.").arg(id));
+        return missing(id);
 
     QProcess process;
     prepare(process, *script, parameters, environment);
     process.start();
     if (!process.waitForStarted())
-        return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
+        return notStarted(id, process);
 
     // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
     // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
@@ -176,35 +209,20 @@ void ScriptService::start(int id, const QList<ScriptParameter>& parameters,
 {
     const auto script = scriptFile(id);
     if (!script) {
-        QTimer::singleShot(0, context, [id, finished] {
-            finished(failure(QStringLiteral("The package has no script %1.").arg(id)));
-        });
+        QTimer::singleShot(0, context, [id, finished] { finished(missing(id)); });
         return;
     }
-    auto* process = new BackgroundScript(context);
+    auto* process = new BackgroundScript(timeLimit, context);
     prepare(*process, *script, parameters, {});
-    auto* limit = new QTimer(process);
-    limit->setSingleShot(true);
-    limit->setTimerType(Qt::PreciseTimer);
-    const auto timedOut = std::make_shared<bool>(false);
-    QObject::connect(limit, &QTimer::timeout, process, [process, timedOut] {
-        *timedOut = true;
-        stop(*process);
-    });
     const auto end = [process, finished](const ScriptResult& result) {
         process->deleteLater();
         finished(result);
     };
-    QObject::connect(process, &QProcess::finished, process, [process, limit, timedOut, end] {
-        limit->stop();
-        end(resultOf(*process, *timedOut));
-    });
-    QObject::connect(
-        process, &QProcess::errorOccurred, process, [process, id, end](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                end(failure(
-                    QStringLiteral("Script %1 could not start: %2").arg(id).arg(process->errorString())));
-        });
-    process->start();
-    limit->start(timeLimit);
+    QObject::connect(process, &QProcess::finished, process, [process, end] { end(process->result()); });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, id, end](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             end(notStarted(id, *process));
+                     });
+    process->startWithLimit();
 }
