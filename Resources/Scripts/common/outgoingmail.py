@@ -10,8 +10,9 @@ does not answer within the network time-out.
 Exit status: 0 when msmtp took the message; 64 for missing arguments; 65 for an address that cannot
 be used (msmtp gives the same when the server refuses one); 66 for a document that cannot be sent;
 69 without msmtp; 71 when the message cannot be handed to msmtp; 78 when a configuration file of
-msmtp's is there but is not a regular file, or is too large; otherwise msmtp's. When the message did not go out, the
-last line on standard error is "OutgoingMail4: " and the reason, in a few words for the user.
+msmtp's is there but is not a regular file, or is too large; otherwise msmtp's. When the message did
+not go out, the last line on standard error is "OutgoingMail4: " and the reason, in a few words for
+the user.
 
 Every argument is data: header values lose their control characters, so no line break can start a
 header of its own, and the recipient reaches msmtp after "--", so it cannot pass for an option.
@@ -132,8 +133,8 @@ def check_configuration():
         if not stat.S_ISREG(info.st_mode):
             fail(EX_CONFIG, "the msmtp configuration %s is not a regular file" % text(path))
         if info.st_size > msmtpconfig.SIZE_LIMIT:
-            fail(EX_CONFIG, "the msmtp configuration %s is larger than %d MiB" % (text(path),
-                                                                                  msmtpconfig.SIZE_LIMIT >> 20))
+            limit = msmtpconfig.SIZE_LIMIT >> 20
+            fail(EX_CONFIG, "the msmtp configuration %s is larger than %d MiB" % (text(path), limit))
 
 
 def folder_entries(folder, whole):
