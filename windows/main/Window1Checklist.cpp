@@ -72,9 +72,9 @@ void Window1::Timer1_Action()
 
 void Window1::Timer2_Action()
 {
-    // While the program waits for something else (a message going out, an import), the item keeps
-    // its last answer rather than starting a script beside it. A check that runs answers later, and
-    // meanwhile its item keeps the last answer and the others go on (MailCheck_Answered).
+    // The check runs in the background and answers in MailCheck_Answered; until then the item keeps
+    // its last answer. While the program waits for something else (a message going out, an import),
+    // no check starts beside it.
     if (!EventLoopWait::isWaiting())
         MailFieldA1->setText(MailRunning({}));
     UpdateChecklist();
