@@ -101,6 +101,8 @@ private slots:
     void mailImport();
     void scriptsPassOverFifos_data();
     void scriptsPassOverFifos();
+    void importsPassOverHugeConfiguration_data();
+    void importsPassOverHugeConfiguration();
     void addressBookImport_data();
     void addressBookImport();
     void launchersStartApplicationsDetached_data();
@@ -381,6 +383,28 @@ void TestMailScripts::scriptsPassOverFifos()
     QVERIFY(!result.timedOut);
     QVERIFY2(result.ok, qPrintable(result.errorOutput));
     QCOMPARE(result.output, expected);
+}
+
+void TestMailScripts::importsPassOverHugeConfiguration_data()
+{
+    QTest::addColumn<int>("script");
+    QTest::newRow("sender addresses") << 173;
+    QTest::newRow("sender names") << 174;
+}
+
+// Preferences waits for the imports: a huge configuration, read whole, would hold it up for as long
+// as reading takes. Its account counts as none, as for the Mail item; ~/.msmtprc hides the XDG file.
+void TestMailScripts::importsPassOverHugeConfiguration()
+{
+    QFETCH(int, script);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"), xdgFile()));
+    makeHugeConfiguration(homeFile());
+
+    const ScriptResult result = ScriptService::instance().run(script, {}, ScriptService::defaultTimeLimit);
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, QString());
 }
 
 void TestMailScripts::addressBookImport_data()
