@@ -1,8 +1,7 @@
 #include "app/ScriptBridges.h"
 
-#include "app/MsmtpFiles.h"
+#include "app/MailCheck.h"
 #include "platform/core/EventLoopWait.h"
-#include "platform/core/FileStamps.h"
 #include "platform/core/ScriptService.h"
 
 #include <QtDebug>
@@ -10,9 +9,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-// The checklist waits for the answer, so a stuck check must not hold it up for long; starting Python
-// takes some tens of milliseconds, and a few hundred on a busy machine.
-constexpr auto mailRunningLimit = 2s;
 // The script gives msmtp a network time-out of its own; this only stops a script that hangs anyway.
 constexpr auto sendLimit = 120s;
 // The send script ends its standard error with this and the reason a message did not go out.
@@ -24,18 +20,7 @@ constexpr int documentRefused = 66;
 // Where the send script may keep what is the same for every message of one send.
 const QString sendCacheVariable = QStringLiteral("OUTGOINGMAIL4_CACHE");
 
-// The last answer of the MailRunning script, and the state of msmtp's files it was worked out from.
-struct MailRunningAnswer {
-    FileStamps files;
-    QVariantList parameters;
-    QString answer;
-    bool kept = false;
-};
-MailRunningAnswer g_mailRunning;
-
-ScriptResult runScript(int id, const QVariantList& values,
-                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit,
-                       const ScriptService::Environment& environment = {})
+QList<ScriptParameter> scriptParameters(const QVariantList& values)
 {
     QList<ScriptParameter> parameters;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -46,7 +31,14 @@ ScriptResult runScript(int id, const QVariantList& values,
             parameters.append(value.toString());
         EventLoopWait::yield();
     }
-    return ScriptService::instance().run(id, parameters, limit, environment);
+    return parameters;
+}
+
+ScriptResult runScript(int id, const QVariantList& values,
+                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit,
+                       const ScriptService::Environment& environment = {})
+{
+    return ScriptService::instance().run(id, scriptParameters(values), limit, environment);
 }
 
 QString sendFailureReason(const ScriptResult& result)
@@ -81,23 +73,12 @@ void LaunchABook(const QVariantList& parameters)
 
 QString MailRunning(const QVariantList& parameters)
 {
-    // The checklist asks four times a second, and the script, a start of Python each time, reads
-    // nothing but msmtp's files: while they stay as they were, so does the answer, and no process
-    // needs to start.
-    const FileStamps files = FileStamps::take(msmtpFiles());
-    if (g_mailRunning.kept && g_mailRunning.files == files && g_mailRunning.parameters == parameters)
-        return g_mailRunning.answer;
-    const ScriptResult result = runScript(172, parameters, mailRunningLimit);
-    // A check that was stopped said nothing about the files, and an answer read from files still
-    // being written may be outdated by a change their stamps cannot show.
-    const bool keep = !result.timedOut && result.exitCode >= 0 && files.settled();
-    g_mailRunning = {files, parameters, result.output, keep};
-    return result.output;
+    return MailCheck::instance().answer(scriptParameters(parameters));
 }
 
 void forgetMailRunningForTesting()
 {
-    g_mailRunning = {};
+    MailCheck::instance().forget();
 }
 
 QString Mail_EmailAddresses(const QVariantList& parameters)

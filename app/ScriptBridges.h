@@ -11,12 +11,14 @@
 QString AddressBookMail(const QVariantList& parameters);
 void LaunchMail(const QVariantList& parameters);
 void LaunchABook(const QVariantList& parameters);
-// "true" while Mail can send. The script runs again only when msmtp's configuration or executable
-// changed since its last answer; otherwise that answer is given again. The script takes a
-// configuration file that is not a regular file (a FIFO, say) as holding no account, without
-// waiting on it.
+// "true" while Mail can send: the latest answer of the script, which runs in the background
+// (MailCheck) and announces each answer it gives. It runs again only when msmtp's configuration or
+// executable changed since its latest answer, and never twice at once. The script takes a
+// configuration file that is not a regular file (a FIFO, say), or is too large, as holding no
+// account, without waiting on it.
 QString MailRunning(const QVariantList& parameters);
-// Lets the next MailRunning run its script, whatever it answered before.
+// Lets the next MailRunning run its script, whatever it answered before, and drops the answer of a
+// run still going.
 void forgetMailRunningForTesting();
 // The sender addresses of the user's mail accounts, joined by ", ".
 QString Mail_EmailAddresses(const QVariantList& parameters);

@@ -45,6 +45,92 @@ ScriptResult failure(const QString& why)
     result.errorOutput = why;
     return result;
 }
+
+ScriptResult missing(int id)
+{
+    return failure(QStringLiteral("The package has no script %1.").arg(id));
+}
+
+ScriptResult notStarted(int id, const QProcess& process)
+{
+    return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
+}
+
+void prepare(QProcess& process, const FolderItem& script, const QList<ScriptParameter>& parameters,
+             const ScriptService::Environment& environment)
+{
+    process.setProgram(script.absolutePath());
+    process.setArguments(argumentsOf(parameters));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
+            variables.insert(variable.key(), variable.value());
+        process.setProcessEnvironment(variables);
+    }
+    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
+    // the script, which would leave them running with our pipes open.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+void stop(QProcess& process)
+{
+    ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+}
+
+// What the ended script gave back; timedOut as the caller found it.
+ScriptResult resultOf(QProcess& process, bool timedOut)
+{
+    ScriptResult result;
+    result.timedOut = timedOut;
+    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
+    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    if (!timedOut && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+        result.ok = result.exitCode == 0;
+    }
+    return result;
+}
+
+// A script started in the background, stopped at its limit; it ends with its process group when it
+// goes before the script.
+class BackgroundScript : public QProcess {
+public:
+    BackgroundScript(std::chrono::milliseconds timeLimit, QObject* parent) : QProcess(parent)
+    {
+        m_limit.setSingleShot(true);
+        m_limit.setTimerType(Qt::PreciseTimer);
+        m_limit.setInterval(timeLimit);
+        QObject::connect(&m_limit, &QTimer::timeout, this, [this] {
+            m_timedOut = true;
+            stop(*this);
+        });
+        // Its process ID may go to another process from now on.
+        QObject::connect(this, &QProcess::finished, &m_limit, &QTimer::stop);
+    }
+    ~BackgroundScript() override
+    {
+        // Whoever wanted the answer is gone.
+        disconnect();
+        if (state() != NotRunning) {
+            stop(*this);
+            waitForFinished(reapMilliseconds);
+        }
+    }
+    BackgroundScript(const BackgroundScript&) = delete;
+    BackgroundScript& operator=(const BackgroundScript&) = delete;
+
+    void startWithLimit()
+    {
+        start();
+        m_limit.start();
+    }
+    ScriptResult result() { return resultOf(*this, m_timedOut); }
+
+private:
+    QTimer m_limit;
+    bool m_timedOut = false;
+};
 } // namespace
 
 ScriptService& ScriptService::instance()
@@ -78,35 +164,24 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
 {
     const auto script = scriptFile(id);
     if (!script)
-        return failure(QStringLiteral("The package has no script %1.").arg(id));
+        return missing(id);
 
     QProcess process;
-    process.setProgram(script->absolutePath());
-    process.setArguments(argumentsOf(parameters));
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!environment.isEmpty()) {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
-            variables.insert(variable.key(), variable.value());
-        process.setProcessEnvironment(variables);
-    }
-    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
-    // the script, which would leave them running with our pipes open.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    prepare(process, *script, parameters, environment);
     process.start();
     if (!process.waitForStarted())
-        return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
+        return notStarted(id, process);
 
     // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
     // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
-    const auto stopScript = [&process] { ::kill(-static_cast<pid_t>(process.processId()), SIGKILL); };
+    const auto stopScript = [&process] { stop(process); };
     EventLoopWait wait;
-    ScriptResult result;
+    bool timedOut = false;
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
-        result.timedOut = true;
+        timedOut = true;
         stopScript();
         wait.quit();
     });
@@ -125,11 +200,29 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
         stopScript();
         process.waitForFinished(reapMilliseconds);
     }
-    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
-    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
-    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit) {
-        result.exitCode = process.exitCode();
-        result.ok = result.exitCode == 0;
+    return resultOf(process, timedOut);
+}
+
+void ScriptService::start(int id, const QList<ScriptParameter>& parameters,
+                          std::chrono::milliseconds timeLimit, QObject* context,
+                          std::function<void(const ScriptResult&)> finished)
+{
+    const auto script = scriptFile(id);
+    if (!script) {
+        QTimer::singleShot(0, context, [id, finished] { finished(missing(id)); });
+        return;
     }
-    return result;
+    auto* process = new BackgroundScript(timeLimit, context);
+    prepare(*process, *script, parameters, {});
+    const auto end = [process, finished](const ScriptResult& result) {
+        process->deleteLater();
+        finished(result);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, end] { end(process->result()); });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, id, end](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             end(notStarted(id, *process));
+                     });
+    process->startWithLimit();
 }

@@ -8,7 +8,10 @@
 #include <QMap>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // Runs the helper scripts of the application package by numeric ID: the executable
 // "<Resources>/Scripts/<ID>-<Name>". Each parameter is an argument of its own and no shell is
@@ -31,6 +34,12 @@ public:
     // in its process group; a script that must outlive its run starts a session of its own.
     virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
                              std::chrono::milliseconds timeLimit, const Environment& environment = {});
+
+    // Starts the script and returns at once: `finished` gets the result on the event loop, as run()
+    // would have returned it, unless `context` goes first; then the script is killed with its process
+    // group, as at the limit. Nothing waits meanwhile, so neither a quit nor interrupt() stops it.
+    virtual void start(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
+                       QObject* context, std::function<void(const ScriptResult&)> finished);
 
     // The script file of that ID in the package, if there is one. Looked up once per package.
     static std::optional<FolderItem> scriptFile(int id);

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/MailCheck.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/ImplicitInstance.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/Sound.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/MailChecks.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
@@ -28,6 +30,7 @@ private slots:
     void checklist_data();
     void checklist();
     void mailItemFollowsMsmtpWithoutAProcessATick();
+    void slowMailCheckHoldsUpNoOtherItem();
     void subjectOfBlanksHoldsAndGoesOutEmpty();
     void buttonStates();
     void sendsOneMessagePerRowInOrder();
@@ -131,8 +134,12 @@ void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
         file.close();
         TestFiles::makeOld(config);
     };
+    // The check answers in the background; the tick after its answer starts none while it holds.
     const auto mailHolds = [&w] {
-        w.Timer2_Action();
+        for (int tick = 0; tick < 2; ++tick) {
+            w.Timer2_Action();
+            waitForMailCheck();
+        }
         return !w.StaticText10e->isHidden();
     };
 
@@ -156,6 +163,32 @@ void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
     QVERIFY(QFile::remove(config));
     QVERIFY(!mailHolds());
     QCOMPARE(run->scripts.runs(172).size(), checks + 5);
+}
+
+// A check that takes long holds up nothing: while it runs, the other items follow the window at the
+// next ticks, and its answer shows as soon as it comes.
+void TestChecklistAndSend::slowMailCheckHoldsUpNoOtherItem()
+{
+    // A few ticks of the checklist's timer.
+    constexpr int fewTicks = 1000;
+    run->scripts.setHeldScripts({172});
+    makeReady();
+    class Window1& w = Window1();
+    QTRY_COMPARE_WITH_TIMEOUT(run->scripts.heldRuns(), 1, 30000);
+    w.SubFieldA1->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(w.StaticText10c->isHidden(), fewTicks);
+    QTest::keyClicks(w.SubFieldA1, QStringLiteral("Report"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.StaticText10c->isHidden(), fewTicks);
+    // Still the one check, and Mail not known yet.
+    QCOMPARE(run->scripts.heldRuns(), 1);
+    QCOMPARE(run->scripts.runs(172).size(), 1);
+    QVERIFY(w.StaticText10e->isHidden());
+    QVERIFY(!w.SendButtonA1->isEnabled());
+
+    run->scripts.releaseHeldRuns();
+    QCOMPARE(w.MailFieldA1->text(), QStringLiteral("true"));
+    QVERIFY(!w.StaticText10e->isHidden());
+    QVERIFY(w.SendButtonA1->isEnabled());
 }
 
 void TestChecklistAndSend::subjectOfBlanksHoldsAndGoesOutEmpty()

@@ -1,9 +1,9 @@
-#include "app/MsmtpFiles.h"
 #include "app/ScriptBridges.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"
 #include "tests/support/FolderCopy.h"
+#include "tests/support/MailChecks.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -61,6 +61,19 @@ QStringList placesOfTheScriptsReader()
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A file far past the size of any msmtp configuration, with an account that could send at its start;
+// sparse, so that it takes no room.
+void makeHugeConfiguration(const QString& path)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write("account huge\nhost smtp.example.org\nfrom huge@example.org\n") > 0);
+    QVERIFY(file.resize(qint64(1) << 30));
+    file.close();
+    TestFiles::makeOld(path);
+}
+
 // A FIFO, old as msmtp's files are: read, it would block until something writes to it.
 void makeOldFifo(const QString& path)
 {
@@ -76,6 +89,7 @@ class TestMailScripts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void mailRunning_data();
     void mailRunning();
@@ -87,6 +101,8 @@ private slots:
     void mailImport();
     void scriptsPassOverFifos_data();
     void scriptsPassOverFifos();
+    void importsPassOverHugeConfiguration_data();
+    void importsPassOverHugeConfiguration();
     void addressBookImport_data();
     void addressBookImport();
     void launchersStartApplicationsDetached_data();
@@ -112,6 +128,12 @@ void TestMailScripts::initTestCase()
     m_overrides.set("XDG_DATA_DIRS", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
     m_overrides.set("XDG_CONFIG_DIRS", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
     m_overrides.set("XDG_CURRENT_DESKTOP", QByteArray());
+}
+
+// Each case starts with no answer of the Mail check kept from the one before, whatever its files.
+void TestMailScripts::init()
+{
+    forgetMailRunningForTesting();
 }
 
 void TestMailScripts::cleanup()
@@ -182,7 +204,7 @@ void TestMailScripts::mailRunning()
     if (!msmtpOnPath)
         path.set("PATH", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
 
-    QCOMPARE(MailRunning({}), expected);
+    QCOMPARE(checkedMailRunning(), expected);
 }
 
 void TestMailScripts::mailRunningPassesOverIrregularFiles_data()
@@ -217,10 +239,16 @@ void TestMailScripts::mailRunningPassesOverIrregularFiles_data()
     // A link to nothing does not exist for msmtp, which reads the XDG file then.
     QTest::newRow("~/.msmtprc links to nothing")
         << Change([linkHomeFile] { linkHomeFile(QStringLiteral("/none")); }) << "true";
+    // Read whole, it would take the check past its time limit.
+    QTest::newRow("~/.msmtprc past the size limit")
+        << Change([this] { makeHugeConfiguration(homeFile()); }) << "false";
+    QTest::newRow("XDG file past the size limit")
+        << Change([this] { makeHugeConfiguration(xdgFile()); }) << "false";
 }
 
-// A FIFO in place of a configuration file would block a reader until its time-out, at every tick:
-// the check takes it as holding no account at once, and its answer is kept like any other.
+// A FIFO in place of a configuration file would block a reader until its time-out, at every tick, and
+// a huge file would take it as long: the check takes either as holding no account at once, and its
+// answer is kept like any other.
 void TestMailScripts::mailRunningPassesOverIrregularFiles()
 {
     QFETCH(std::function<void()>, change);
@@ -233,7 +261,8 @@ void TestMailScripts::mailRunningPassesOverIrregularFiles()
     FakeScripts scripts;
     scripts.setRealScripts({172});
 
-    for (int tick = 0; tick < 4; ++tick)
+    QCOMPARE(checkedMailRunning(), expected);
+    for (int tick = 0; tick < 3; ++tick)
         QCOMPARE(MailRunning({}), expected);
     QCOMPARE(scripts.runs(172).size(), 1);
 }
@@ -244,8 +273,8 @@ void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("expectedHome");
     QTest::newRow("HOME set") << Change([](EnvironmentOverride&) {}) << home();
-    // As msmtp does, an unset HOME leaves the home folder to the user database; the scripts take an
-    // empty one as unset too.
+    // An unset HOME leaves the home folder to the user database; the scripts take an empty one as
+    // unset too, where msmtp would take the root folder, and hand msmtp the file they chose.
     QTest::newRow("HOME unset") << Change([](EnvironmentOverride& e) { e.unset("HOME"); }) << databaseHome();
     QTest::newRow("HOME empty") << Change([](EnvironmentOverride& e) { e.set("HOME", ""); })
                                 << databaseHome();
@@ -261,8 +290,9 @@ void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead_data()
         << home();
 }
 
-// The Mail check runs again only when a file it stamps changes, so it must stamp every file the
-// scripts' reader (the check's, the imports' and the send's) can read or start, by the same rules.
+// The Mail check runs again only when a place it names changes, so it must name every file the
+// scripts' reader (the check's, the imports' and the send's) can read or start; the program keeps no
+// rule of its own.
 void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead()
 {
     QFETCH(std::function<void(EnvironmentOverride&)>, change);
@@ -272,7 +302,7 @@ void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead()
     environment.set("PATH", "/usr/local/bin:/usr/bin");
     change(environment);
 
-    const QStringList files = msmtpFiles();
+    const QStringList files = placesTheMailCheckNames();
     QCOMPARE(files, placesOfTheScriptsReader());
     QCOMPARE(files.value(1), expectedHome + QStringLiteral("/.msmtprc"));
 }
@@ -353,6 +383,28 @@ void TestMailScripts::scriptsPassOverFifos()
     QVERIFY(!result.timedOut);
     QVERIFY2(result.ok, qPrintable(result.errorOutput));
     QCOMPARE(result.output, expected);
+}
+
+void TestMailScripts::importsPassOverHugeConfiguration_data()
+{
+    QTest::addColumn<int>("script");
+    QTest::newRow("sender addresses") << 173;
+    QTest::newRow("sender names") << 174;
+}
+
+// Preferences waits for the imports: a huge configuration, read whole, would hold it up for as long
+// as reading takes. Its account counts as none, as for the Mail item; ~/.msmtprc hides the XDG file.
+void TestMailScripts::importsPassOverHugeConfiguration()
+{
+    QFETCH(int, script);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"), xdgFile()));
+    makeHugeConfiguration(homeFile());
+
+    const ScriptResult result = ScriptService::instance().run(script, {}, ScriptService::defaultTimeLimit);
+    QVERIFY2(result.ok, qPrintable(result.errorOutput));
+    QCOMPARE(result.output, QString());
 }
 
 void TestMailScripts::addressBookImport_data()

@@ -4,6 +4,7 @@
 #include "platform/core/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
+#include "tests/support/MailChecks.h"
 #include "tests/support/ReceivedMail.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/SmtpTestServer.h"
@@ -19,12 +20,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +94,22 @@ void rewriteKeepingSizeAndTime(const QString& path)
     TestFiles::setModifiedTime(path, time);
 }
 
+// What msmtp says of itself in the environment the test set: the value of the first line of its
+// output that starts with the label, or "" when none does.
+QString msmtpSays(const QString& program, const QStringList& arguments, const QString& label)
+{
+    QProcess msmtp;
+    msmtp.setProcessChannelMode(QProcess::MergedChannels);
+    msmtp.start(program, arguments);
+    if (!msmtp.waitForFinished(30000))
+        return QStringLiteral("no answer");
+    for (const QString& line : QString::fromUtf8(msmtp.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(label))
+            return line.mid(label.size()).trimmed();
+    }
+    return QString();
+}
+
 struct KeptFile {
     QStringList names;
     struct stat info {};
@@ -122,7 +142,10 @@ private slots:
     void choosesTheAccountBySender_data();
     void choosesTheAccountBySender();
     void reportsMissingMsmtp();
-    void reportsConfigurationThatIsNotAFile();
+    void reportsUnusableConfiguration_data();
+    void reportsUnusableConfiguration();
+    void mailCheckAndSendAgreeWithMsmtp_data();
+    void mailCheckAndSendAgreeWithMsmtp();
     void keptMessageServesTheSend_data();
     void keptMessageServesTheSend();
     void keepsNothingWhereOthersCouldReach_data();
@@ -136,7 +159,8 @@ private:
     // Where a send's folder would go were there no private runtime folder.
     FolderItem supportFolder() const { return FolderItem(m_env->dataHome() + QStringLiteral("/Vellodrin")); }
 
-    bool writeConfig(bool defaultAccount) const;
+    QString configFile() const { return m_env->configHome() + QStringLiteral("/msmtp/config"); }
+    bool writeConfig(bool defaultAccount, const QString& path = QString()) const;
 
     std::optional<TestEnvironment> m_env;
     EnvironmentOverride m_overrides;
@@ -173,7 +197,7 @@ void TestOutgoingMail::initTestCase()
 
 // Each sender address has an account of its own, so a message that reaches the wrong server shows
 // that msmtp chose the account by something other than the sender.
-bool TestOutgoingMail::writeConfig(bool defaultAccount) const
+bool TestOutgoingMail::writeConfig(bool defaultAccount, const QString& path) const
 {
     const QString config = QStringLiteral("defaults\nhost 127.0.0.1\ntls off\nauth off\n\n"
                                           "account work\nport %1\nfrom alice@example.org\n\n"
@@ -184,9 +208,8 @@ bool TestOutgoingMail::writeConfig(bool defaultAccount) const
                                .arg(m_refusingServer.port())
                                .arg(m_unreachable.port())
                                .arg(defaultAccount ? QStringLiteral("account default : work\n") : QString());
-    QFile file(m_env->configHome() + QStringLiteral("/msmtp/config"));
-    return QDir().mkpath(m_env->configHome() + QStringLiteral("/msmtp")) &&
-           file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+    QFile file(path.isEmpty() ? configFile() : path);
+    return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(config.toUtf8()) == config.toUtf8().size();
 }
 
@@ -472,20 +495,155 @@ void TestOutgoingMail::reportsMissingMsmtp()
     QVERIFY(result.mailSetupFailed);
 }
 
-// msmtp would wait on a FIFO until the send's time-out, message after message.
-void TestOutgoingMail::reportsConfigurationThatIsNotAFile()
+void TestOutgoingMail::reportsUnusableConfiguration_data()
 {
-    const QString fifo = m_env->path() + QStringLiteral("/home/.msmtprc");
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const auto removeFifo = qScopeGuard([&fifo] { QFile::remove(fifo); });
+    using Make = std::function<void(const QString& path)>;
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QString>("reason");
+    // msmtp would wait on a FIFO until the send's time-out, message after message.
+    QTest::newRow("FIFO") << Make([](const QString& path) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }) << "is not a regular file";
+    // The Mail item and the imports see no account in it; msmtp would read it all for every message.
+    QTest::newRow("past the size limit") << Make([this](const QString& path) {
+        QVERIFY(writeConfig(true, path));
+        QVERIFY(QFile::resize(path, (qint64(1) << 20) + 1));
+    }) << "is larger than 1 MiB";
+}
+
+void TestOutgoingMail::reportsUnusableConfiguration()
+{
+    QFETCH(std::function<void(const QString&)>, make);
+    QFETCH(QString, reason);
+    const QString path = m_env->path() + QStringLiteral("/home/.msmtprc");
+    make(path);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     const OutgoingMailResult result =
         OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
                        QStringLiteral("alice@example.org"), document("Note.txt")},
                       {});
-    QCOMPARE(result.reason, QStringLiteral("the msmtp configuration %1 is not a regular file").arg(fifo));
+    QCOMPARE(result.reason, QStringLiteral("the msmtp configuration %1 %2").arg(path, reason));
     QVERIFY(result.mailSetupFailed);
     QVERIFY(receivedMessages(m_mailbox).isEmpty());
+}
+
+void TestOutgoingMail::mailCheckAndSendAgreeWithMsmtp_data()
+{
+    // Where the test's home, configuration home and the configuration are, within a folder of its own:
+    // "-" for a variable unset, "" for one set but empty.
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QString>("config");
+    // The user's file msmtp reads by its own rules, without the file the send names: in the test's
+    // folder, "~" for the user database's home, or "=" and the path as it is.
+    QTest::addColumn<QString>("msmtpAlone");
+    QTest::newRow("both set, the XDG file") << "/home"
+                                            << "/config"
+                                            << "/config/msmtp/config"
+                                            << "/config/msmtp/config";
+    QTest::newRow("both set, ~/.msmtprc") << "/home"
+                                          << "/config"
+                                          << "/home/.msmtprc"
+                                          << "/home/.msmtprc";
+    QTest::newRow("XDG_CONFIG_HOME unset") << "/home"
+                                           << "-"
+                                           << "/home/.config/msmtp/config"
+                                           << "/home/.config/msmtp/config";
+    // msmtp alone looks for /msmtp/config, and without it names ~/.msmtprc, which is not there.
+    QTest::newRow("XDG_CONFIG_HOME empty") << "/home"
+                                           << ""
+                                           << "/home/.config/msmtp/config"
+                                           << "/home/.msmtprc";
+    // The home of the user database, which must hold no msmtp file; msmtp alone takes /.msmtprc.
+    QTest::newRow("HOME empty, the XDG file") << ""
+                                              << "/config"
+                                              << "/config/msmtp/config"
+                                              << "/config/msmtp/config";
+    QTest::newRow("HOME empty, no file") << ""
+                                         << "/config"
+                                         << ""
+                                         << "=/.msmtprc";
+    QTest::newRow("HOME unset, no file") << "-"
+                                         << "/config"
+                                         << ""
+                                         << "~";
+}
+
+// Whatever the environment, the Mail item is on exactly when a message can go out, and the send has
+// msmtp read the file the check and the imports read, as msmtp itself reports it.
+void TestOutgoingMail::mailCheckAndSendAgreeWithMsmtp()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, configHome);
+    QFETCH(QString, config);
+    QFETCH(QString, msmtpAlone);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    const QString databaseHome = QFile::decodeName(::getpwuid(::getuid())->pw_dir);
+    if (home.size() < 2 && (QFile::exists(databaseHome + QStringLiteral("/.msmtprc")) ||
+                            QFile::exists(databaseHome + QStringLiteral("/.config/msmtp/config"))))
+        QSKIP("The user database's home holds an msmtp configuration");
+    if (msmtpAlone == QLatin1String("=/.msmtprc") && QFile::exists(QStringLiteral("/.msmtprc")))
+        QSKIP("The root folder holds an msmtp configuration");
+    const QString msmtp = QStandardPaths::findExecutable(QStringLiteral("msmtp"));
+    QVERIFY(!msmtp.isEmpty());
+    QTemporaryDir place;
+    QVERIFY(QDir().mkpath(place.path() + QStringLiteral("/home")));
+    const auto inPlace = [&place](const QString& path) {
+        return path.startsWith(QLatin1Char('/')) ? place.path() + path : path;
+    };
+    if (!config.isEmpty())
+        QVERIFY(writeConfig(true, inPlace(config)));
+
+    // msmtp, reporting the configuration it loads before it sends as it was asked to.
+    const QString wrapper = place.path() + QStringLiteral("/bin/msmtp");
+    const QString report = place.path() + QStringLiteral("/msmtp-report");
+    QVERIFY(QDir().mkpath(QFileInfo(wrapper).path()));
+    QFile script(wrapper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\n\"%1\" --pretend \"$@\" > \"%2\" 2>&1 < /dev/null\nexec \"%1\" \"$@\"\n")
+            .arg(msmtp, report)
+            .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+
+    EnvironmentOverride environment;
+    environment.set("PATH", (QFileInfo(wrapper).path() + QLatin1Char(':')).toUtf8() + qgetenv("PATH"));
+    for (const auto& [name, value] : {std::pair{"HOME", home}, std::pair{"XDG_CONFIG_HOME", configHome}}) {
+        if (value == QLatin1String("-"))
+            environment.unset(name);
+        else
+            environment.set(name, inPlace(value).toUtf8());
+    }
+    const QString alone =
+        msmtpSays(msmtp, {QStringLiteral("--version")}, QStringLiteral("User configuration file name:"));
+    const QString expectedAlone = msmtpAlone == QLatin1String("~")
+                                      ? databaseHome + QStringLiteral("/.msmtprc")
+                                  : msmtpAlone.startsWith(QLatin1Char('=')) ? msmtpAlone.mid(1)
+                                                                            : inPlace(msmtpAlone);
+    QCOMPARE(alone, expectedAlone);
+
+    forgetMailRunningForTesting();
+    const QString answer = checkedMailRunning();
+    QCOMPARE(answer, config.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
+    QCOMPARE(Mail_EmailAddresses({}).contains(QStringLiteral("alice@example.org")),
+             answer == QLatin1String("true"));
+    if (answer != QLatin1String("true"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    const OutgoingMailResult result =
+        OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+                       QStringLiteral("alice@example.org"), document("Note.txt")},
+                      {});
+    QCOMPARE(result.sent, answer == QLatin1String("true"));
+    QCOMPARE(receivedMessages(m_mailbox).size(), result.sent ? 1 : 0);
+    const QString loaded =
+        msmtpSays(QStringLiteral("/bin/cat"), {report}, QStringLiteral("loaded user configuration file"));
+    QCOMPARE(loaded, config.isEmpty() ? QStringLiteral("/dev/null") : inPlace(config));
+    // The check names the file msmtp read among the places it watches.
+    if (!config.isEmpty())
+        QVERIFY(placesTheMailCheckNames().contains(loaded));
 }
 
 void TestOutgoingMail::keptMessageServesTheSend_data()

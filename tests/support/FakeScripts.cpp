@@ -37,6 +37,33 @@ ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters,
         m_duringRun(id);
     if (m_realScripts.contains(id))
         return ScriptService::run(id, parameters, timeLimit, environment);
+    return answer(id);
+}
+
+void FakeScripts::start(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
+                        QObject* context, std::function<void(const ScriptResult&)> finished)
+{
+    m_runs << Run{id, parameters, timeLimit, {}};
+    if (m_duringRun)
+        m_duringRun(id);
+    if (m_realScripts.contains(id))
+        ScriptService::start(id, parameters, timeLimit, context, std::move(finished));
+    else if (m_heldScripts.contains(id))
+        m_held << HeldRun{context, std::move(finished), answer(id)};
+    else
+        finished(answer(id));
+}
+
+void FakeScripts::releaseHeldRuns()
+{
+    for (const HeldRun& run : std::exchange(m_held, {})) {
+        if (run.context)
+            run.finished(run.result);
+    }
+}
+
+ScriptResult FakeScripts::answer(int id) const
+{
     const QStringList arguments = m_runs.last().arguments();
     if (id == 177 && !arguments.isEmpty() && m_failingRecipients.contains(arguments.first()))
         return ScriptResult{

@@ -4,6 +4,7 @@
 #include "platform/core/ScriptService.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -29,6 +30,10 @@ public:
     ScriptResult run(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
                      const Environment& environment = {}) override;
 
+    // Answers at once, before it returns, unless the script is real or held.
+    void start(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
+               QObject* context, std::function<void(const ScriptResult&)> finished) override;
+
     // The answer of every script without one of its own: a successful run printing nothing.
     void setDefaultResult(const ScriptResult& result) { m_default = result; }
     // A successful run of that script printing this.
@@ -38,6 +43,11 @@ public:
     void setFailingRecipients(const QStringList& recipients) { m_failingRecipients = recipients; }
     // Runs of these scripts are recorded and then run for real.
     void setRealScripts(const QList<int>& ids) { m_realScripts = ids; }
+    // Runs of these scripts started in the background answer only when released, as slow scripts do.
+    void setHeldScripts(const QList<int>& ids) { m_heldScripts = ids; }
+    // Answers every held run, in the order they started.
+    void releaseHeldRuns();
+    qsizetype heldRuns() const { return m_held.size(); }
     // Called during every run, as if the user acted while the script was busy.
     void setDuringRun(std::function<void(int id)> callback) { m_duringRun = std::move(callback); }
 
@@ -45,10 +55,20 @@ public:
     QList<Run> allRuns() const { return m_runs; }
 
 private:
+    // The table's answer to the latest run, of that script.
+    ScriptResult answer(int id) const;
+
     ScriptResult m_default{true, 0, false, QString(), QString()};
     QMap<int, ScriptResult> m_results;
     QStringList m_failingRecipients;
     QList<int> m_realScripts;
+    QList<int> m_heldScripts;
+    struct HeldRun {
+        QPointer<QObject> context;
+        std::function<void(const ScriptResult&)> finished;
+        ScriptResult result;
+    };
+    QList<HeldRun> m_held;
     QList<Run> m_runs;
     std::function<void(int)> m_duringRun;
     // Last, so that it ends first.

@@ -1,3 +1,4 @@
+#include "app/MailCheck.h"
 #include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
 #include "platform/core/FolderItem.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,7 +66,10 @@ private slots:
     void mailRunningAsksAgainOnlyWhenMsmtpChanges_data();
     void mailRunningAsksAgainOnlyWhenMsmtpChanges();
     void mailRunningKeepsNoAnswerOfFilesBeingWritten();
-    void mailRunningKeepsNoStoppedCheck();
+    void mailRunningKeepsTheAnswerOfACheckThatRanOnTheFiles_data();
+    void mailRunningKeepsTheAnswerOfACheckThatRanOnTheFiles();
+    void mailRunningAnswersAtOnceWhileACheckRuns_data();
+    void mailRunningAnswersAtOnceWhileACheckRuns();
     void sendSessionSharesAPrivateFolder_data();
     void sendSessionSharesAPrivateFolder();
 };
@@ -168,8 +173,9 @@ void TestScriptBridges::mailRunningIsBoundedTightly()
     FakeScripts service;
     MailRunning({});
     OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
-    // Asked on every 250 ms tick: a hung answer may cost a few ticks, not the window.
-    QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(2));
+    // Nothing waits for the check, but one stopped at its limit keeps its answer until msmtp's files
+    // change: the limit ends a check that hangs, well before the scripts' usual one.
+    QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(5));
     QVERIFY(service.allRuns().at(1).timeLimit > ScriptService::defaultTimeLimit);
 }
 
@@ -192,6 +198,18 @@ struct MsmtpPlace {
     QString home() const { return path() + QStringLiteral("/home"); }
     QString configFile() const { return path() + QStringLiteral("/config/msmtp/config"); }
     QString executable() const { return path() + QStringLiteral("/bin/msmtp"); }
+    // What the check's script prints here: the places it looked at, an empty line and the answer.
+    QString report(const QString& answer) const
+    {
+        return QStringList{QStringLiteral("/etc/msmtprc"),
+                           home() + QStringLiteral("/.msmtprc"),
+                           configFile(),
+                           executable(),
+                           path() + QStringLiteral("/sbin/msmtp"),
+                           QString(),
+                           answer}
+            .join(QLatin1Char('\n'));
+    }
 };
 
 void TestScriptBridges::mailRunningAsksAgainOnlyWhenMsmtpChanges_data()
@@ -251,13 +269,13 @@ void TestScriptBridges::mailRunningAsksAgainOnlyWhenMsmtpChanges()
     QFETCH(bool, asksAgain);
     MsmtpPlace place;
     FakeScripts service;
-    service.setOutput(172, QStringLiteral("true"));
+    service.setOutput(172, place.report(QStringLiteral("true")));
     for (int tick = 0; tick < 4; ++tick)
         QCOMPARE(MailRunning({}), QStringLiteral("true"));
     QCOMPARE(service.runs(172).size(), 1);
 
     change(place);
-    service.setOutput(172, QStringLiteral("false"));
+    service.setOutput(172, place.report(QStringLiteral("false")));
     QCOMPARE(MailRunning({}), asksAgain ? QStringLiteral("false") : QStringLiteral("true"));
     for (int tick = 0; tick < 4; ++tick)
         MailRunning({});
@@ -270,6 +288,7 @@ void TestScriptBridges::mailRunningKeepsNoAnswerOfFilesBeingWritten()
 {
     MsmtpPlace place;
     FakeScripts service;
+    service.setOutput(172, place.report(QStringLiteral("false")));
     TestFiles::write(FolderItem(place.configFile()), "account work\n");
     // Written this second on a file system that keeps whole seconds: two seconds to settle.
     timespec now{};
@@ -284,14 +303,97 @@ void TestScriptBridges::mailRunningKeepsNoAnswerOfFilesBeingWritten()
     QCOMPARE(service.runs(172).size(), 4);
 }
 
-void TestScriptBridges::mailRunningKeepsNoStoppedCheck()
+void TestScriptBridges::mailRunningKeepsTheAnswerOfACheckThatRanOnTheFiles_data()
 {
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("namesPlaces");
+    QTest::addColumn<bool>("kept");
+    // It would hang again on the same files, tick after tick; it names them before it reads them.
+    QTest::newRow("stopped at its limit") << true << -1 << true << true;
+    QTest::newRow("failed") << false << 1 << true << true;
+    QTest::newRow("stopped before it named its places") << true << -1 << false << false;
+    QTest::newRow("could not start") << false << -1 << false << false;
+}
+
+void TestScriptBridges::mailRunningKeepsTheAnswerOfACheckThatRanOnTheFiles()
+{
+    QFETCH(bool, timedOut);
+    QFETCH(int, exitCode);
+    QFETCH(bool, namesPlaces);
+    QFETCH(bool, kept);
     MsmtpPlace place;
     FakeScripts service;
-    service.setDefaultResult(ScriptResult{false, -1, true, QString(), QString()});
-    MailRunning({});
+    // Cut short, the list has no empty line after it; a script that could not start printed nothing.
+    const QString output = namesPlaces ? place.report(QString())
+                           : timedOut  ? QStringLiteral("/etc/msmtprc")
+                                       : QString();
+    service.setDefaultResult(ScriptResult{false, exitCode, timedOut, output, QString()});
+    for (int tick = 0; tick < 4; ++tick)
+        QCOMPARE(MailRunning({}), QString());
+    QCOMPARE(service.runs(172).size(), kept ? 1 : 4);
+    if (!kept)
+        return;
+    writeOldFile(place.configFile(), "account work\n");
     MailRunning({});
     QCOMPARE(service.runs(172).size(), 2);
+}
+
+void TestScriptBridges::mailRunningAnswersAtOnceWhileACheckRuns_data()
+{
+    using Change = std::function<void(MsmtpPlace&)>;
+    QTest::addColumn<bool>("knownPlaces");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("asksAgain");
+    const Change nothing = [](MsmtpPlace&) {};
+    const Change rewrite = [](MsmtpPlace& place) {
+        TestFiles::write(FolderItem(place.configFile()), "account work\nfrom ann@example.org\n");
+    };
+    // Written as editors write, or put back with its old time, which only stamps taken before the
+    // check tell from no change.
+    const Change replaceWithOld = [](MsmtpPlace& place) {
+        writeOldFile(place.configFile(), "account work\nfrom ann@example.org\n");
+    };
+    QTest::newRow("first check, nothing changes") << false << nothing << false;
+    QTest::newRow("first check, configuration written meanwhile") << false << rewrite << true;
+    QTest::newRow("later check, nothing changes") << true << nothing << false;
+    QTest::newRow("later check, configuration written meanwhile") << true << rewrite << true;
+    QTest::newRow("later check, old configuration put back meanwhile") << true << replaceWithOld << true;
+}
+
+// The checklist never waits for the check: while it runs, each tick gets the last answer and starts
+// no second check; the answer is announced when it comes, and a change made meanwhile is seen.
+void TestScriptBridges::mailRunningAnswersAtOnceWhileACheckRuns()
+{
+    QFETCH(bool, knownPlaces);
+    QFETCH(std::function<void(MsmtpPlace&)>, change);
+    QFETCH(bool, asksAgain);
+    MsmtpPlace place;
+    FakeScripts service;
+    service.setOutput(172, place.report(QStringLiteral("true")));
+    QString before;
+    if (knownPlaces) {
+        QCOMPARE(MailRunning({}), QStringLiteral("true"));
+        writeOldFile(place.configFile(), "account work\nhost smtp.example.org\n");
+        before = QStringLiteral("true");
+    }
+    const qsizetype runsBefore = service.runs(172).size();
+    service.setHeldScripts({172});
+    service.setOutput(172, place.report(QStringLiteral("false")));
+    QSignalSpy answers(&MailCheck::instance(), &MailCheck::answered);
+
+    for (int tick = 0; tick < 3; ++tick)
+        QCOMPARE(MailRunning({}), before);
+    QCOMPARE(service.runs(172).size(), runsBefore + 1);
+    QVERIFY(MailCheck::instance().isRunning());
+    change(place);
+    service.releaseHeldRuns();
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().first().toString(), QStringLiteral("false"));
+    QVERIFY(!MailCheck::instance().isRunning());
+
+    QCOMPARE(MailRunning({}), QStringLiteral("false"));
+    QCOMPARE(service.runs(172).size(), runsBefore + (asksAgain ? 2 : 1));
 }
 
 void TestScriptBridges::sendSessionSharesAPrivateFolder_data()

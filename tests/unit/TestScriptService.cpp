@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 using namespace std::chrono_literals;
 
 // The scripts under test live in a package laid out in a temporary folder, as the build lays out
@@ -32,6 +35,9 @@ private slots:
     void quittingStopsTheScript_data();
     void quittingStopsTheScript();
     void timeLimitStrikesWhileTheWaitIsHeldUp();
+    void startedScriptAnswersOnTheEventLoop_data();
+    void startedScriptAnswersOnTheEventLoop();
+    void startedScriptEndsWithItsContext();
 
 private:
     static bool childGone(const QString& pidFile);
@@ -218,6 +224,67 @@ void TestScriptService::timeLimitStrikesWhileTheWaitIsHeldUp()
     const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
     QVERIFY(result.timedOut);
     QVERIFY(goneMeanwhile);
+}
+
+void TestScriptService::startedScriptAnswersOnTheEventLoop_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QList<ScriptParameter>>("parameters");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("timedOut");
+    QTest::newRow("output and status")
+        << 12 << QList<ScriptParameter>{QStringLiteral("true\n"), QString(), 0} << 0 << "true" << false;
+    QTest::newRow("non-zero exit") << 12
+                                   << QList<ScriptParameter>{QStringLiteral("partial\n"),
+                                                             QStringLiteral("no\n"), 69}
+                                   << 69 << "partial" << false;
+    QTest::newRow("no script of that ID") << 14 << QList<ScriptParameter>() << -1 << "" << false;
+    QTest::newRow("not executable") << 15 << QList<ScriptParameter>() << -1 << "" << false;
+    QTest::newRow("past its limit") << 13
+                                    << QList<ScriptParameter>{m_dir.path() + QStringLiteral("/started.pid")}
+                                    << -1 << "" << true;
+}
+
+// Nothing waits for a started script: its result comes on the event loop, as a run's would, and the
+// limit stops it and its children all the same.
+void TestScriptService::startedScriptAnswersOnTheEventLoop()
+{
+    QFETCH(int, id);
+    QFETCH(QList<ScriptParameter>, parameters);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(bool, timedOut);
+    if (timedOut)
+        holdLimitUntilChildNamed(std::get<QString>(parameters.first()));
+    QObject context;
+    std::optional<ScriptResult> result;
+    ScriptService::instance().start(id, parameters, timedOut ? 300ms : 10s, &context,
+                                    [&result](const ScriptResult& answer) { result = answer; });
+    QVERIFY(!result);
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+    QCOMPARE(result->exitCode, exitCode);
+    QCOMPARE(result->ok, exitCode == 0);
+    QCOMPARE(result->output, output);
+    QCOMPARE(result->timedOut, timedOut);
+    QCOMPARE(result->errorOutput.isEmpty(), exitCode == 0 || timedOut);
+    if (timedOut)
+        QTRY_VERIFY_WITH_TIMEOUT(childGone(std::get<QString>(parameters.first())), 30000);
+}
+
+// What started the script no longer wants its answer: the script and its children are stopped, and
+// nothing is called.
+void TestScriptService::startedScriptEndsWithItsContext()
+{
+    const QString pidFile = m_dir.path() + QStringLiteral("/context.pid");
+    auto context = std::make_unique<QObject>();
+    bool answered = false;
+    ScriptService::instance().start(13, {pidFile}, 60s, context.get(),
+                                    [&answered](const ScriptResult&) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 30000);
+    context.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+    QVERIFY(!answered);
 }
 
 // The script ends only once the event loop has created its file.

@@ -110,6 +110,8 @@ public:
     void DelButtonA2_Action();
     void NewButtonA1_Action();
     void Timer2_Action();
+    // The Mail check that Timer2_Action started gave its answer.
+    void MailCheck_Answered(const QString& answer);
     void SendButtonA1_Action();
     bool SubFieldA1_MouseDown(const QPoint& globalPos);
     void SubFieldA1_Open();
@@ -175,6 +177,8 @@ private:
     // not be read, so that its Close keeps the table as it is.
     QString LoadSnapshot(ListBox* list, const QString& sql);
     bool PopupEditMenu(const QPoint& globalPos);
+    // Shows the checklist's marks, Mail's as MailFieldA1 holds it, and enables Send when all hold.
+    void UpdateChecklist();
 
     std::optional<FolderItem> FItemA;
     // The stored lists as the database's opening at start read them, until the lists take them.

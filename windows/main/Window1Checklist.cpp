@@ -72,16 +72,28 @@ void Window1::Timer1_Action()
 
 void Window1::Timer2_Action()
 {
+    // The check runs in the background and answers in MailCheck_Answered; until then the item keeps
+    // its last answer. While the program waits for something else (a message going out, an import),
+    // no check starts beside it.
+    if (!EventLoopWait::isWaiting())
+        MailFieldA1->setText(MailRunning({}));
+    UpdateChecklist();
+}
+
+void Window1::MailCheck_Answered(const QString& answer)
+{
+    MailFieldA1->setText(answer);
+    UpdateChecklist();
+}
+
+void Window1::UpdateChecklist()
+{
     const int sourceFlag = mark(StaticText10a, sourceExists(SourceFieldA1));
     const int senderFlag =
         mark(StaticText10b, PopupMenuA1->listCount() >= 2 && PopupMenuA1->listIndex() >= 1);
     // Any text counts, blanks too; they go out as an empty subject, since the subject is sent trimmed.
     const int subjectFlag = mark(StaticText10c, !SubFieldA1->text().isEmpty());
     const int recipientFlag = mark(StaticText10d, Listbox1b->listCount() >= 1);
-    // While the program waits for something else (a message going out, an import), the item keeps
-    // its last answer rather than starting a script on top.
-    if (!EventLoopWait::isWaiting())
-        MailFieldA1->setText(MailRunning({}));
     const int mailFlag = mark(StaticText10e, MailFieldA1->text() == QLatin1String("true"));
     const bool ready =
         sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;

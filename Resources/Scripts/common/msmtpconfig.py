@@ -1,6 +1,8 @@
-"""The user's msmtp accounts, read as msmtp reads its configuration: the one reader of the Mail
-check, the imports and the send. The program watches the same places (app/MsmtpFiles.cpp) to know
-when the Mail check must run again, so both find them by the same rules."""
+"""The user's msmtp accounts, read as msmtp parses its configuration: the one reader of the Mail
+check, the imports and the send. The user's file is chosen here, and the send hands msmtp that very
+file, so msmtp never reads another: by its own rules msmtp would take an empty HOME or
+XDG_CONFIG_HOME as the root folder. The Mail check reports the places it looked at (watched()), and
+the program watches those to know when to run it again."""
 
 import os
 import pwd
@@ -8,6 +10,9 @@ import pwd
 import places
 
 SYSTEM_FILE = "/etc/msmtprc"
+# Far above any real configuration (some hundred bytes an account), far below what takes a reader
+# seconds: a file past it counts as holding no account, and the send refuses it.
+SIZE_LIMIT = 1 << 20
 
 
 def user_files():
@@ -24,6 +29,13 @@ def user_file():
 def files():
     """The configuration files msmtp reads, in its order."""
     return SYSTEM_FILE, user_file()
+
+
+def file_option():
+    """The option that has msmtp read the user's file chosen here, or no user file when there is none
+    (msmtp reads the system file all the same)."""
+    path = user_file()
+    return "--file=" + (path if os.path.exists(path) else os.devnull)
 
 
 def _argument(text):
@@ -51,7 +63,7 @@ def accounts():
     for path in files():
         defaults = {}
         current = defaults
-        for line in places.read_text(path).splitlines():
+        for line in places.read_text(path, SIZE_LIMIT).splitlines():
             words = line.strip().split(None, 1)
             if not words or words[0].startswith("#"):
                 continue
@@ -80,6 +92,12 @@ def executables():
     """Where the send looks for msmtp, in order: in each folder of PATH (the current folder for an
     empty entry), else of /bin:/usr/bin, the C library's search when PATH is unset."""
     return [os.path.join(folder or ".", "msmtp") for folder in os.get_exec_path()]
+
+
+def watched():
+    """Every place whose state decides whether Mail can send: the system file, both places of the
+    user's file (one appearing or going changes which is read) and msmtp's executables."""
+    return [SYSTEM_FILE, *user_files(), *executables()]
 
 
 def installed():

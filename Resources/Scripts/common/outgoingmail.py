@@ -3,14 +3,16 @@
 Arguments: recipient, subject, sender ("Full Name <address>", or an address alone), document path.
 Both addresses must be plain: a dot-atom local part, "@" and a domain, nothing more. The document is
 a regular ".txt" or ".rtf" file, or an ".rtfd" folder, which goes as a zip archive; it is attached
-under its own name. msmtp picks the account whose from address is the sender's, else its default
-account, and gives up on a server that does not answer within the network time-out.
+under its own name. msmtp reads the user's file that the Mail check and the imports read, picks the
+account whose from address is the sender's, else its default account, and gives up on a server that
+does not answer within the network time-out.
 
 Exit status: 0 when msmtp took the message; 64 for missing arguments; 65 for an address that cannot
 be used (msmtp gives the same when the server refuses one); 66 for a document that cannot be sent;
 69 without msmtp; 71 when the message cannot be handed to msmtp; 78 when a configuration file of
-msmtp's is there but is not a regular file; otherwise msmtp's. When the message did not go out, the
-last line on standard error is "OutgoingMail4: " and the reason, in a few words for the user.
+msmtp's is there but is not a regular file, or is too large; otherwise msmtp's. When the message did
+not go out, the last line on standard error is "OutgoingMail4: " and the reason, in a few words for
+the user.
 
 Every argument is data: header values lose their control characters, so no line break can start a
 header of its own, and the recipient reaches msmtp after "--", so it cannot pass for an option.
@@ -120,8 +122,9 @@ def read_regular(path, whole):
 
 
 def check_configuration():
-    """Fails unless each configuration file msmtp reads is missing or a regular file: msmtp would wait
-    for ever on a FIFO, and the Mail item and the imports take anything else as unreadable too."""
+    """Fails unless each configuration file msmtp reads is missing or a regular file within the size
+    limit: msmtp would wait for ever on a FIFO, and the Mail item and the imports take anything else
+    as holding no account."""
     for path in msmtpconfig.files():
         try:
             info = os.stat(path)
@@ -129,6 +132,9 @@ def check_configuration():
             continue
         if not stat.S_ISREG(info.st_mode):
             fail(EX_CONFIG, "the msmtp configuration %s is not a regular file" % text(path))
+        if info.st_size > msmtpconfig.SIZE_LIMIT:
+            limit = msmtpconfig.SIZE_LIMIT >> 20
+            fail(EX_CONFIG, "the msmtp configuration %s is larger than %d MiB" % (text(path), limit))
 
 
 def folder_entries(folder, whole):
@@ -407,7 +413,8 @@ def main(arguments):
         body = prepared_message(subject, name, origin, attachment, kind, entries)
         if folder:
             keep(folder, message_key(subject, name, origin, attachment, kind, entries), body)
-    command = ["msmtp", "--timeout=%d" % NETWORK_TIMEOUT, "--from=" + origin, "--", recipient]
+    command = ["msmtp", msmtpconfig.file_option(), "--timeout=%d" % NETWORK_TIMEOUT, "--from=" + origin, "--",
+               recipient]
     try:
         status, report = run_msmtp(command, own_headers(recipient, origin.rpartition("@")[2]), body)
     except OSError as error:

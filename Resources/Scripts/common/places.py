@@ -6,8 +6,8 @@ import stat
 
 
 def home():
-    """$HOME, else the home folder the user database gives the user, as msmtp takes it; an empty HOME
-    counts as unset. The root folder only when the database has no usable one."""
+    """$HOME, else the home folder the user database gives the user; an empty HOME counts as unset, as
+    the XDG rules take their variables. The root folder only when the database has no usable one."""
     folder = os.environ.get("HOME")
     if folder:
         return folder
@@ -34,18 +34,24 @@ def data_dirs():
     return [d for d in os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":") if d]
 
 
-def read_text(path):
-    """The file's text, or "" when it cannot be read or is not a regular file; stray bytes never stop
-    a script. Opened without waiting, so that a FIFO or a device in its place cannot block it."""
+def read_text(path, limit=None):
+    """The file's text, or "" when it cannot be read, is not a regular file or holds more than limit
+    bytes; stray bytes never stop a script. Opened without waiting, so that a FIFO or a device in its
+    place cannot block it."""
     try:
         descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
     except OSError:
         return ""
     try:
-        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+        info = os.fstat(descriptor)
+        if not stat.S_ISREG(info.st_mode) or (limit is not None and info.st_size > limit):
             return ""
         with os.fdopen(descriptor, "rb", closefd=False) as file:
-            return file.read().decode("utf-8", "replace").lstrip("\ufeff")
+            # A byte past the limit tells a file that grew meanwhile.
+            data = file.read(-1 if limit is None else limit + 1)
+        if limit is not None and len(data) > limit:
+            return ""
+        return data.decode("utf-8", "replace").lstrip("\ufeff")
     except OSError:
         return ""
     finally:
