@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -105,6 +108,9 @@ private slots:
     void copyThatDoesNotAnswer_data();
     void copyThatDoesNotAnswer();
     void leftoversOfACrashAreTakenOver();
+    void copyThatDoesNotListenYetIsAskedOnceItDoes();
+    void copyThatEndsLeavesTheLockToTheNext();
+    void copiesStartedAtOnceLeaveOneThatWasAsked();
     void onlyTheOneRequestIsServed_data();
     void onlyTheOneRequestIsServed();
     void misbehavingClientDoesNotHoldUpTheCopy_data();
@@ -121,6 +127,13 @@ private:
     {
         client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
         QVERIFY(client.waitForConnected(5000));
+    }
+    // Takes the folder's lock as another copy would; the descriptor that holds it.
+    int holdLock() const
+    {
+        const QByteArray lock = QFile::encodeName(m_folder->child(QStringLiteral(".lock")).absolutePath());
+        const int descriptor = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? descriptor : -1;
     }
     // Runs start() of a second copy on another thread, so that this one can answer it.
     SingleInstance::Start startElsewhere(const FolderItem& folder, std::chrono::milliseconds wait);
@@ -210,9 +223,8 @@ void TestSingleInstance::copyThatDoesNotAnswer_data()
 void TestSingleInstance::copyThatDoesNotAnswer()
 {
     QFETCH(bool, listening);
-    const QString lock = m_folder->child(QStringLiteral(".lock")).absolutePath();
-    const int descriptor = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0600);
-    QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    const int descriptor = holdLock();
+    QVERIFY(descriptor >= 0);
     QLocalServer hung;
     if (listening) {
         QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
@@ -239,6 +251,73 @@ void TestSingleInstance::leftoversOfACrashAreTakenOver()
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
     QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
+}
+
+void TestSingleInstance::copyThatDoesNotListenYetIsAskedOnceItDoes()
+{
+    // A first copy that has taken the lock but not yet opened its socket.
+    const int lock = holdLock();
+    QVERIFY(lock >= 0);
+    auto second = std::async(std::launch::async,
+                             [folder = *m_folder] { return SingleInstance(Program, folder).start(30s); });
+    QLocalServer first;
+    connect(&first, &QLocalServer::newConnection, [&first] {
+        QLocalSocket* client = first.nextPendingConnection();
+        connect(client, &QLocalSocket::readyRead, [client] {
+            if (client->canReadLine() && client->readLine() == SingleInstance::Request)
+                client->write(SingleInstance::Answer);
+        });
+    });
+    QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
+    QVERIFY(first.listen(SingleInstance::socketPath(Program, *m_folder)));
+    QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, 30000);
+    QCOMPARE(second.get(), SingleInstance::Start::OtherAnswered);
+    ::close(lock);
+}
+
+void TestSingleInstance::copyThatEndsLeavesTheLockToTheNext()
+{
+    // A first copy that is ending: its socket is gone, its lock not yet.
+    const int lock = holdLock();
+    QVERIFY(lock >= 0);
+    auto ending = std::async(std::launch::async, [lock] { ::close(lock); });
+    SingleInstance second(Program, *m_folder);
+    QCOMPARE(second.start(30s), SingleInstance::Start::First);
+    ending.wait();
+}
+
+void TestSingleInstance::copiesStartedAtOnceLeaveOneThatWasAsked()
+{
+    // Real processes, each waiting on the same pipe until its last writer closes it: they start
+    // together, so that the second may find the lock taken by a first that does not listen yet.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/SingleInstanceCopy");
+    for (int round = 0; round < 20; ++round) {
+        int release[2];
+        QVERIFY(::pipe2(release, O_CLOEXEC) == 0);
+        const int waitingEnd = release[0];
+        std::array<QProcess, 2> copies;
+        for (QProcess& copy : copies) {
+            copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            copy.setChildProcessModifier([waitingEnd] { ::dup2(waitingEnd, STDIN_FILENO); });
+            copy.start(program, {Program, m_folder->absolutePath(), QStringLiteral("30000")});
+        }
+        for (QProcess& copy : copies) {
+            QVERIFY(copy.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(copy.canReadLine(), 30000);
+            QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+        }
+        ::close(release[0]);
+        ::close(release[1]);
+
+        QByteArrayList outputs;
+        for (QProcess& copy : copies) {
+            QTRY_COMPARE_WITH_TIMEOUT(copy.state(), QProcess::NotRunning, 30000);
+            QCOMPARE(copy.exitCode(), 0);
+            outputs.append(copy.readAllStandardOutput());
+        }
+        std::sort(outputs.begin(), outputs.end());
+        QCOMPARE(outputs, (QByteArrayList{"First\nfront\n", "OtherAnswered\n"}));
+    }
 }
 
 void TestSingleInstance::onlyTheOneRequestIsServed_data()
