@@ -1,6 +1,7 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/ScriptService.h"
+#include "tests/support/Patience.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -163,11 +164,11 @@ void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
     QElapsedTimer clock;
     clock.start();
     const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
-    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(clock.elapsed() < Patience);
     QVERIFY(result.timedOut);
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), Patience);
 }
 
 // The limit strikes on the event loop of the run's wait. A busy machine may not bring the script as
@@ -262,11 +263,11 @@ void TestScriptService::quittingStopsTheScript()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(clock.elapsed() < Patience);
     QVERIFY(!result.ok);
     QVERIFY(!result.timedOut);
     QCOMPARE(result.exitCode, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), Patience);
 }
 
 QTEST_GUILESS_MAIN(TestScriptService)

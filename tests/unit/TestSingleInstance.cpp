@@ -1,5 +1,6 @@
 #include "platform/core/SingleInstance.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -126,7 +127,7 @@ private:
     void connectClient(QLocalSocket& client) const
     {
         client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
-        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(client.waitForConnected(Patience));
     }
     // Takes the folder's lock as another copy would; the descriptor that holds it.
     int holdLock() const
@@ -166,7 +167,7 @@ SingleInstance::Start TestSingleInstance::startElsewhere(const FolderItem& folde
 {
     auto second = std::async(std::launch::async,
                              [folder, wait] { return SingleInstance(Program, folder).start(wait); });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, 30000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, Patience); }();
     return second.get();
 }
 
@@ -195,10 +196,10 @@ void TestSingleInstance::secondCopyAsksTheFirstToComeToTheFront()
     SingleInstance first(Program, *m_folder);
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
     // The first copy goes on serving later starts.
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 2);
 }
 
@@ -249,7 +250,7 @@ void TestSingleInstance::leftoversOfACrashAreTakenOver()
     SingleInstance first(Program, *m_folder);
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
 }
 
@@ -258,8 +259,9 @@ void TestSingleInstance::copyThatDoesNotListenYetIsAskedOnceItDoes()
     // A first copy that has taken the lock but not yet opened its socket.
     const int lock = holdLock();
     QVERIFY(lock >= 0);
-    auto second = std::async(std::launch::async,
-                             [folder = *m_folder] { return SingleInstance(Program, folder).start(30s); });
+    auto second = std::async(std::launch::async, [folder = *m_folder] {
+        return SingleInstance(Program, folder).start(PatienceDuration);
+    });
     QLocalServer first;
     connect(&first, &QLocalServer::newConnection, [&first] {
         QLocalSocket* client = first.nextPendingConnection();
@@ -270,7 +272,7 @@ void TestSingleInstance::copyThatDoesNotListenYetIsAskedOnceItDoes()
     });
     QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
     QVERIFY(first.listen(SingleInstance::socketPath(Program, *m_folder)));
-    QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, Patience);
     QCOMPARE(second.get(), SingleInstance::Start::OtherAnswered);
     ::close(lock);
 }
@@ -282,7 +284,7 @@ void TestSingleInstance::copyThatEndsLeavesTheLockToTheNext()
     QVERIFY(lock >= 0);
     auto ending = std::async(std::launch::async, [lock] { ::close(lock); });
     SingleInstance second(Program, *m_folder);
-    QCOMPARE(second.start(30s), SingleInstance::Start::First);
+    QCOMPARE(second.start(PatienceDuration), SingleInstance::Start::First);
     ending.wait();
 }
 
@@ -299,11 +301,11 @@ void TestSingleInstance::copiesStartedAtOnceLeaveOneThatWasAsked()
         for (QProcess& copy : copies) {
             copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             copy.setChildProcessModifier([waitingEnd] { ::dup2(waitingEnd, STDIN_FILENO); });
-            copy.start(program, {Program, m_folder->absolutePath(), QStringLiteral("30000")});
+            copy.start(program, {Program, m_folder->absolutePath(), QString::number(Patience)});
         }
         for (QProcess& copy : copies) {
-            QVERIFY(copy.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(copy.canReadLine(), 30000);
+            QVERIFY(copy.waitForStarted(Patience));
+            QTRY_VERIFY_WITH_TIMEOUT(copy.canReadLine(), Patience);
             QCOMPARE(copy.readLine(), QByteArray("ready\n"));
         }
         ::close(release[0]);
@@ -311,7 +313,7 @@ void TestSingleInstance::copiesStartedAtOnceLeaveOneThatWasAsked()
 
         QByteArrayList outputs;
         for (QProcess& copy : copies) {
-            QTRY_COMPARE_WITH_TIMEOUT(copy.state(), QProcess::NotRunning, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(copy.state(), QProcess::NotRunning, Patience);
             QCOMPARE(copy.exitCode(), 0);
             outputs.append(copy.readAllStandardOutput());
         }
@@ -349,9 +351,9 @@ void TestSingleInstance::onlyTheOneRequestIsServed()
         client.write(part);
         client.flush();
         // Each piece reaches the copy on its own: the next goes once the copy has read this one.
-        QTRY_COMPARE_WITH_TIMEOUT(unreadBytes(client), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadBytes(client), 0, Patience);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, Patience);
     QCOMPARE(requests.size(), served ? 1 : 0);
     QCOMPARE(answer, served ? QByteArray("OK\n") : QByteArray());
 }
@@ -382,10 +384,10 @@ void TestSingleInstance::misbehavingClientDoesNotHoldUpTheCopy()
 
     // Taken before the second start, the client is still there, or being dropped, while it is served;
     // a silent one is dropped in the end.
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(socketsInherited(), QList<int>());
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, Patience);
     QCOMPARE(requests.size(), 1);
 }
 
@@ -444,7 +446,7 @@ void TestSingleInstance::lockThatCannotBeTaken()
     }
 
     if (found == LockFound::LinkWhileAnotherCopyRuns)
-        QCOMPARE(startElsewhere(*m_folder, 30s), start);
+        QCOMPARE(startElsewhere(*m_folder, PatienceDuration), start);
     else {
         SingleInstance copy(Program, *m_folder);
         QCOMPARE(copy.start(5s), start);
@@ -520,7 +522,7 @@ void TestSingleInstance::withoutRuntimeVariableListensInTheFolder()
     QVERIFY(S_ISSOCK(modeOf(path)));
     QCOMPARE(modeOf(QFileInfo(path).path()) & 0777, 0700);
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
 }
 

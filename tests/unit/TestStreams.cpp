@@ -3,6 +3,7 @@
 #include "platform/core/TextOutputStream.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OddFiles.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Watchdog.h"
 
@@ -182,7 +183,7 @@ void TestStreams::oddFilesAreLeftAlone()
         QVERIFY(QFile::link(elsewhere, file.absolutePath()));
     }
     const QString before = OddFiles::describe(file.absolutePath()) + OddFiles::describe(elsewhere);
-    const Watchdog watchdog(30s, "Opening an odd file");
+    const Watchdog watchdog(PatienceDuration, "Opening an odd file");
 
     TextInputStream in;
     QCOMPARE(in.open(file), readError.isEmpty());
