@@ -15,7 +15,10 @@ using namespace std::chrono_literals;
 bool App::BecomeTheOnlyCopy()
 {
     m_singleInstance = std::make_unique<SingleInstance>(AppTitle, *dFdr);
-    switch (m_singleInstance->start(3s)) {
+    // A first copy answers once its event loop runs, after its start (about a tenth of a second here,
+    // several times that on a loaded machine); past five seconds it is taken as one that cannot
+    // answer, so that the user is not left long without a word.
+    switch (m_singleInstance->start(5s)) {
     case SingleInstance::Start::First:
         connect(m_singleInstance.get(), &SingleInstance::comeToFrontRequested, this, &App::ComeToFront);
         // A send folder that a copy left when it crashed holds a whole message, and nothing else would

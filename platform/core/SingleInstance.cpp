@@ -13,13 +13,20 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace {
 
 // A client gets this long to send its request before it is dropped.
 constexpr int requestMilliseconds = 2000;
+
+// How often a second copy looks again for the first: soon at first, since a first copy that has just
+// taken the lock listens within milliseconds, then less often, for one that is still busy.
+constexpr std::chrono::milliseconds firstPause(5);
+constexpr std::chrono::milliseconds longestPause(100);
 
 QByteArray nativePath(const QString& path)
 {
@@ -49,6 +56,14 @@ public:
     QByteArray received;
 };
 
+// Sleeps for `pause`, or until the deadline when that comes first.
+void pauseUntil(std::chrono::milliseconds pause, const QDeadlineTimer& deadline)
+{
+    if (!deadline.isForever())
+        pause = std::min(pause, std::chrono::milliseconds(deadline.remainingTime()));
+    std::this_thread::sleep_for(pause);
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& programName, const FolderItem& folder)
@@ -66,20 +81,27 @@ SingleInstance::~SingleInstance()
         ::close(m_lockDescriptor);
 }
 
-SingleInstance::Start SingleInstance::start(std::chrono::milliseconds answerWait)
+SingleInstance::Start SingleInstance::start(std::chrono::milliseconds wait)
 {
     const QString socket = socketPath(m_programName, m_folder);
-    switch (takeLock()) {
-    case Lock::Taken:
-        break;
-    case Lock::HeldElsewhere:
-        return askToComeToFront(socket, answerWait) ? Start::OtherAnswered : Start::OtherSilent;
-    case Lock::Unavailable:
-        // A copy that runs can still be asked; without one, nothing would stop a second copy.
-        return askToComeToFront(socket, answerWait) ? Start::OtherAnswered : Start::Unguarded;
+    const QDeadlineTimer deadline(wait);
+    for (std::chrono::milliseconds pause = firstPause;; pause = std::min(pause * 2, longestPause)) {
+        const Lock lock = takeLock();
+        if (lock == Lock::Taken) {
+            listen();
+            return Start::First;
+        }
+        if (askToComeToFront(socket, deadline))
+            return Start::OtherAnswered;
+        // Without a lock, nothing would stop a second copy.
+        if (lock == Lock::Unavailable)
+            return Start::Unguarded;
+        // The copy that holds the lock may have taken it a moment ago and not listen yet, or be
+        // ending, its socket gone before its lock: either answers, or leaves the lock, soon.
+        if (deadline.hasExpired())
+            return Start::OtherSilent;
+        pauseUntil(pause, deadline);
     }
-    listen();
-    return Start::First;
 }
 
 FolderItem SingleInstance::lockFile() const
@@ -95,9 +117,8 @@ QString SingleInstance::socketPath(const QString& programName, const FolderItem&
     return FolderItem(base).child(QString::fromLatin1(key)).absolutePath();
 }
 
-bool SingleInstance::askToComeToFront(const QString& socketPath, std::chrono::milliseconds wait)
+bool SingleInstance::askToComeToFront(const QString& socketPath, const QDeadlineTimer& deadline)
 {
-    const QDeadlineTimer deadline(wait);
     const UnixSocket socket = UnixSocket::connect(socketPath, deadline);
     // Only a copy run by this user is asked.
     if (!socket.isValid() || !socket.peerIsThisUser() || !socket.send(Request, deadline))

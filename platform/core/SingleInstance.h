@@ -4,6 +4,7 @@
 #include "platform/core/UnixSocket.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -37,8 +38,10 @@ public:
     SingleInstance(const QString& programName, const FolderItem& folder);
     ~SingleInstance() override;
 
-    // Takes the lock, or asks the copy that holds it and waits at most `answerWait` for its answer.
-    Start start(std::chrono::milliseconds answerWait);
+    // Takes the lock, or asks the copy that holds it to come to the front. While a copy holds the
+    // lock but does not answer (one that has just started and does not listen yet, or one that is
+    // ending), it tries both again until one succeeds or `wait` has passed in all.
+    Start start(std::chrono::milliseconds wait);
 
     // ".lock" in the folder.
     FolderItem lockFile() const;
@@ -48,8 +51,8 @@ public:
     // (PrivateRuntimeFolder, ".runtime" in the folder itself without "$XDG_RUNTIME_DIR"), a file named
     // by the first 16 hexadecimal digits of the SHA-256 of the folder's path.
     static QString socketPath(const QString& programName, const FolderItem& folder);
-    // Sends the request to the copy listening there; true when it answered within `wait`.
-    static bool askToComeToFront(const QString& socketPath, std::chrono::milliseconds wait);
+    // Sends the request to the copy listening there; true when it answered before the deadline.
+    static bool askToComeToFront(const QString& socketPath, const QDeadlineTimer& deadline);
 
 signals:
     void comeToFrontRequested();

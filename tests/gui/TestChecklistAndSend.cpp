@@ -11,6 +11,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/MailChecks.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
@@ -174,7 +175,7 @@ void TestChecklistAndSend::slowMailCheckHoldsUpNoOtherItem()
     run->scripts.setHeldScripts({172});
     makeReady();
     class Window1& w = Window1();
-    QTRY_COMPARE_WITH_TIMEOUT(run->scripts.heldRuns(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run->scripts.heldRuns(), 1, Patience);
     w.SubFieldA1->clear();
     QTRY_VERIFY_WITH_TIMEOUT(w.StaticText10c->isHidden(), fewTicks);
     QTest::keyClicks(w.SubFieldA1, QStringLiteral("Report"));

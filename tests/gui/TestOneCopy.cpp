@@ -2,6 +2,7 @@
 #include "platform/core/ScriptService.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -18,8 +19,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-using namespace std::chrono_literals;
 
 // This test process is the first copy on its support folder; the program started again, or the
 // LaunchSelf script, is the second.
@@ -96,7 +95,8 @@ void TestOneCopy::secondStartBringsTheFirstToTheFront()
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(packageDir() + QStringLiteral("/bin/vellodrin"));
     QVERIFY(second.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+    // A whole start of the program, and its wait for this copy.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 2 * Patience);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
@@ -166,7 +166,7 @@ void TestOneCopy::launchSelfBringsTheProgramToTheFront()
 
     // The program waits for the script, as it does when the "Launch Mail" setting runs it.
     ScriptService real;
-    const ScriptResult result = real.run(178, {}, 30s);
+    const ScriptResult result = real.run(178, {}, PatienceDuration);
     QVERIFY2(result.ok, qPrintable(result.errorOutput));
     QTRY_VERIFY(!Window1().frame()->isMinimized());
 }
@@ -175,7 +175,7 @@ void TestOneCopy::launchSelfWithoutTheProgramStartsNothing()
 {
     const QMap<QString, QByteArray> before = supportFiles(*run);
     ScriptService real;
-    const ScriptResult result = real.run(178, {}, 30s);
+    const ScriptResult result = real.run(178, {}, PatienceDuration);
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.errorOutput, QStringLiteral("Vellodrin is not running.\n"));

@@ -8,6 +8,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/Drops.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -52,7 +53,7 @@ qint64 TestQuit::runUntilQuit()
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(30000);
+    guard.start(Patience);
     const int code = QCoreApplication::exec();
     return code == 0 ? clock.elapsed() : -1;
 }

@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/core/HttpClient.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TemporaryPackage.h"
@@ -72,7 +73,7 @@ void TestVersionCheck::requestFailure()
     QVERIFY(refused.port() != 0);
     Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:%1/version").arg(refused.port()));
     // The first request loads the HTTP module and starts Qt Network's thread.
-    QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(), QStringList({Failed}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(), QStringList({Failed}), Patience);
 }
 
 void TestVersionCheck::requestWithoutTheHttpModule()

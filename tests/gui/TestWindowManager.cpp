@@ -1,4 +1,5 @@
 #include "platform/widgets/TextField.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/WindowStateLog.h"
@@ -19,8 +20,6 @@
 // from them and what it lets the user do.
 
 namespace {
-
-constexpr int Patience = 20000;
 
 // The Motif hints' function bits.
 constexpr uint MinimizeFunction = 1u << 3;

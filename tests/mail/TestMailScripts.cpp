@@ -4,6 +4,7 @@
 #include "tests/support/FakeScripts.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/MailChecks.h"
+#include "tests/support/Patience.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -56,7 +57,7 @@ QStringList placesOfTheScriptsReader()
                   QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import msmtpconfig as m; "
                                  "print(m.SYSTEM_FILE, *m.user_files(), *m.executables(), sep='\\n')"),
                   QStringLiteral(PACKAGE_DIR "/Resources/Scripts/common")});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    if (!python.waitForFinished(Patience) || python.exitCode() != 0)
         return {QStringLiteral("error: ") + QString::fromUtf8(python.readAllStandardError())};
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -487,7 +488,7 @@ void TestMailScripts::launchersStartApplicationsDetached()
         QVERIFY(!QFile::exists(launched));
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launched), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launched), Patience);
     QFile file(launched);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -499,7 +500,7 @@ void TestMailScripts::launchersStartApplicationsDetached()
     ::kill(application, SIGTERM);
     QCOMPARE(lines, expected);
     // Gone before the next case looks for one.
-    QTRY_COMPARE_WITH_TIMEOUT(Processes::withArgument(app), QList<pid_t>(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Processes::withArgument(app), QList<pid_t>(), Patience);
 }
 
 QTEST_GUILESS_MAIN(TestMailScripts)

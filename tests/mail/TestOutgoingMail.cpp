@@ -5,6 +5,7 @@
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/MailChecks.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ReceivedMail.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/SmtpTestServer.h"
@@ -101,7 +102,7 @@ QString msmtpSays(const QString& program, const QStringList& arguments, const QS
     QProcess msmtp;
     msmtp.setProcessChannelMode(QProcess::MergedChannels);
     msmtp.start(program, arguments);
-    if (!msmtp.waitForFinished(30000))
+    if (!msmtp.waitForFinished(Patience))
         return QStringLiteral("no answer");
     for (const QString& line : QString::fromUtf8(msmtp.readAll()).split(QLatin1Char('\n'))) {
         if (line.startsWith(label))

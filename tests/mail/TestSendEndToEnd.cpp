@@ -6,6 +6,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/Drops.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReceivedMail.h"
 #include "tests/support/SmtpTestServer.h"
@@ -104,7 +105,7 @@ void TestSendEndToEnd::startReady(const QStringList& sender, const QStringList& 
     w.SubFieldA1->setText(QStringLiteral("Quarterly report"));
     for (const QString& recipient : recipients)
         w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
 }
 
 void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
@@ -131,7 +132,7 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
     dialog.AddButton1->click();
     QCOMPARE(w.Listbox1b->listCount(), 2);
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
     QStringList foldersDuringTheSend;
     run->scripts.setDuringRun([&](int id) {
         if (id == 177)
@@ -224,7 +225,7 @@ void TestSendEndToEnd::deadServerFailsEachRecipientInTime()
     QCOMPARE(arrivals.size(), 2);
     qInfo("first recipient failed after %lld ms, second after %lld ms", arrivals.at(1),
           elapsed - arrivals.at(1));
-    QVERIFY2(elapsed < 2 * networkTimeOutMs + 30000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 2 * networkTimeOutMs + Patience, qPrintable(QString::number(elapsed)));
     // The window's own timer went on while the first message waited for the server.
     QVERIFY(ticksAtArrival.at(1) > ticksAtArrival.at(0));
     QCOMPARE(run->dialogs.messages(), QStringList("The document could not be sent to:\n\n"

@@ -6,6 +6,7 @@
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReceivedMail.h"
 #include "tests/support/SmtpTestServer.h"
@@ -130,7 +131,7 @@ void TestSendInterrupted::quitDuringASend()
     w.SubFieldA1->setText(QStringLiteral("Note"));
     for (const QString& recipient : recipients)
         w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
 
     quitBy = [&] {
         if (how == QLatin1String("close")) {

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PushButton.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/dialogs/AboutWindow.h"
 #include "windows/dialogs/Window1a.h"
@@ -14,10 +15,6 @@
 #include <QTest>
 
 namespace {
-
-// How long a window may take to show, to be exposed or to become active: under a real window
-// manager on a busy machine, longer than Qt's few seconds.
-constexpr int Patience = 30000;
 
 Window* mainWindow()
 {

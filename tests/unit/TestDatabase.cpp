@@ -4,6 +4,7 @@
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OddFiles.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Watchdog.h"
 
@@ -21,8 +22,6 @@
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -113,7 +112,7 @@ QStringList rowsByTool(const QString& path, const QString& key, const QString& s
     tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
     tool.write(QStringLiteral("PRAGMA key = '%1';\n%2;\n").arg(key, sql).toUtf8());
     tool.closeWriteChannel();
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+    if (!tool.waitForFinished(Patience) || tool.exitCode() != 0)
         return {QStringLiteral("error: ") + QString::fromUtf8(tool.readAllStandardError())};
     return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -410,7 +409,7 @@ void TestDatabase::fileThatIsNoRegularFileIsRefusedAtOnce()
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("vellodrin"));
     OddFiles::make(file.absolutePath(), kind);
     const QString before = OddFiles::describe(file.absolutePath());
-    const Watchdog watchdog(30s, "Opening a database that is no regular file");
+    const Watchdog watchdog(PatienceDuration, "Opening a database that is no regular file");
     for (const QString& way : QStringList{"connect", "create", "in the background"}) {
         EmbeddedDatabase db;
         db.setEncryptionKey(Key);

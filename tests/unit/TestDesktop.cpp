@@ -1,6 +1,7 @@
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/SystemDesktop.h"
 #include "tests/support/FakeDesktop.h"
+#include "tests/support/Patience.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -8,9 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-// How long the bus daemon, a process of its own, may take to start or to pass a call on.
-constexpr int Patience = 30000;
 
 // Stands in for a file manager on the private bus; fails the items of a folder named "refused".
 class FakeFileManager : public QObject, protected QDBusContext {

@@ -1,5 +1,6 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/HttpClient.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,10 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// How long a request may take to end, loading the module and starting Qt Network's thread on a busy
-// machine included.
-constexpr int Patience = 30000;
 
 // The program's own modules that this process has mapped.
 bool httpModuleLoaded()

@@ -1,5 +1,6 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/LockedTemporaryFolder.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ QString startHolder(QProcess& holder, const QString& parent)
     holder.setProcessEnvironment(environment);
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     holder.start(QCoreApplication::applicationFilePath(), {});
-    while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
+    while (!holder.canReadLine() && holder.waitForReadyRead(Patience)) {
     }
     return QFile::decodeName(holder.readLine().trimmed());
 }
@@ -138,7 +139,7 @@ void TestLockedTemporaryFolder::abandonedFoldersAreRemoved()
         QCOMPARE(LockedTemporaryFolder::removeAbandoned(parent, Prefix), 0);
         QVERIFY(QFileInfo(folder).isDir());
         holder.kill();
-        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(holder.waitForFinished(Patience));
         break;
     case Left::LinkNamedLike:
         QVERIFY(QFile::link(elsewhere, folder));

@@ -1,3 +1,4 @@
+#include "tests/support/Patience.h"
 #include "tests/support/Processes.h"
 
 #include <QDir>
@@ -78,11 +79,11 @@ void TestRelaunch::waitsForTheOldProcessThenStartsTheProgram()
                  });
         return waited;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning || waiting(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning || waiting(), Patience);
     QCOMPARE(note(), QString());
     old.kill();
     QVERIFY(old.waitForFinished());
-    QVERIFY(helper.waitForFinished(30000));
+    QVERIFY(helper.waitForFinished(Patience));
     QCOMPARE(helper.exitCode(), 0);
     QCOMPARE(note(), QStringLiteral("started, old copy gone, arguments: 0"));
 }
@@ -99,7 +100,7 @@ void TestRelaunch::withoutAProcessToWaitForStartsAtOnce()
     QFETCH(QStringList, arguments);
     QProcess helper;
     startHelper(helper, arguments, 0);
-    QVERIFY(helper.waitForFinished(30000));
+    QVERIFY(helper.waitForFinished(Patience));
     QCOMPARE(note(), QStringLiteral("started, old copy gone, arguments: 0"));
 }
 

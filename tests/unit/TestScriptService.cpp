@@ -1,6 +1,7 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/ScriptService.h"
+#include "tests/support/Patience.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -169,11 +170,11 @@ void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
     QElapsedTimer clock;
     clock.start();
     const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
-    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(clock.elapsed() < Patience);
     QVERIFY(result.timedOut);
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), Patience);
 }
 
 // The limit strikes on the event loop of the run's wait. A busy machine may not bring the script as
@@ -262,14 +263,14 @@ void TestScriptService::startedScriptAnswersOnTheEventLoop()
     ScriptService::instance().start(id, parameters, timedOut ? 300ms : 10s, &context,
                                     [&result](const ScriptResult& answer) { result = answer; });
     QVERIFY(!result);
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), Patience);
     QCOMPARE(result->exitCode, exitCode);
     QCOMPARE(result->ok, exitCode == 0);
     QCOMPARE(result->output, output);
     QCOMPARE(result->timedOut, timedOut);
     QCOMPARE(result->errorOutput.isEmpty(), exitCode == 0 || timedOut);
     if (timedOut)
-        QTRY_VERIFY_WITH_TIMEOUT(childGone(std::get<QString>(parameters.first())), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(childGone(std::get<QString>(parameters.first())), Patience);
 }
 
 // What started the script no longer wants its answer: the script and its children are stopped, and
@@ -281,9 +282,9 @@ void TestScriptService::startedScriptEndsWithItsContext()
     bool answered = false;
     ScriptService::instance().start(13, {pidFile}, 60s, context.get(),
                                     [&answered](const ScriptResult&) { answered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, Patience);
     context.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), Patience);
     QVERIFY(!answered);
 }
 
@@ -329,11 +330,11 @@ void TestScriptService::quittingStopsTheScript()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(clock.elapsed() < Patience);
     QVERIFY(!result.ok);
     QVERIFY(!result.timedOut);
     QCOMPARE(result.exitCode, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(childGone(pidFile), Patience);
 }
 
 QTEST_GUILESS_MAIN(TestScriptService)

@@ -1,5 +1,6 @@
 #include "platform/core/SingleInstance.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +24,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -105,6 +109,9 @@ private slots:
     void copyThatDoesNotAnswer_data();
     void copyThatDoesNotAnswer();
     void leftoversOfACrashAreTakenOver();
+    void copyThatDoesNotListenYetIsAskedOnceItDoes();
+    void copyThatEndsLeavesTheLockToTheNext();
+    void copiesStartedAtOnceLeaveOneThatWasAsked();
     void onlyTheOneRequestIsServed_data();
     void onlyTheOneRequestIsServed();
     void misbehavingClientDoesNotHoldUpTheCopy_data();
@@ -120,7 +127,14 @@ private:
     void connectClient(QLocalSocket& client) const
     {
         client.connectToServer(SingleInstance::socketPath(Program, *m_folder));
-        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(client.waitForConnected(Patience));
+    }
+    // Takes the folder's lock as another copy would; the descriptor that holds it.
+    int holdLock() const
+    {
+        const QByteArray lock = QFile::encodeName(m_folder->child(QStringLiteral(".lock")).absolutePath());
+        const int descriptor = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? descriptor : -1;
     }
     // Runs start() of a second copy on another thread, so that this one can answer it.
     SingleInstance::Start startElsewhere(const FolderItem& folder, std::chrono::milliseconds wait);
@@ -153,7 +167,7 @@ SingleInstance::Start TestSingleInstance::startElsewhere(const FolderItem& folde
 {
     auto second = std::async(std::launch::async,
                              [folder, wait] { return SingleInstance(Program, folder).start(wait); });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, 30000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, Patience); }();
     return second.get();
 }
 
@@ -182,10 +196,10 @@ void TestSingleInstance::secondCopyAsksTheFirstToComeToTheFront()
     SingleInstance first(Program, *m_folder);
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
     // The first copy goes on serving later starts.
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 2);
 }
 
@@ -210,9 +224,8 @@ void TestSingleInstance::copyThatDoesNotAnswer_data()
 void TestSingleInstance::copyThatDoesNotAnswer()
 {
     QFETCH(bool, listening);
-    const QString lock = m_folder->child(QStringLiteral(".lock")).absolutePath();
-    const int descriptor = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0600);
-    QCOMPARE(::flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    const int descriptor = holdLock();
+    QVERIFY(descriptor >= 0);
     QLocalServer hung;
     if (listening) {
         QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
@@ -237,8 +250,76 @@ void TestSingleInstance::leftoversOfACrashAreTakenOver()
     SingleInstance first(Program, *m_folder);
     QCOMPARE(first.start(5s), SingleInstance::Start::First);
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
+}
+
+void TestSingleInstance::copyThatDoesNotListenYetIsAskedOnceItDoes()
+{
+    // A first copy that has taken the lock but not yet opened its socket.
+    const int lock = holdLock();
+    QVERIFY(lock >= 0);
+    auto second = std::async(std::launch::async, [folder = *m_folder] {
+        return SingleInstance(Program, folder).start(PatienceDuration);
+    });
+    QLocalServer first;
+    connect(&first, &QLocalServer::newConnection, [&first] {
+        QLocalSocket* client = first.nextPendingConnection();
+        connect(client, &QLocalSocket::readyRead, [client] {
+            if (client->canReadLine() && client->readLine() == SingleInstance::Request)
+                client->write(SingleInstance::Answer);
+        });
+    });
+    QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
+    QVERIFY(first.listen(SingleInstance::socketPath(Program, *m_folder)));
+    QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(0s) == std::future_status::ready, Patience);
+    QCOMPARE(second.get(), SingleInstance::Start::OtherAnswered);
+    ::close(lock);
+}
+
+void TestSingleInstance::copyThatEndsLeavesTheLockToTheNext()
+{
+    // A first copy that is ending: its socket is gone, its lock not yet.
+    const int lock = holdLock();
+    QVERIFY(lock >= 0);
+    auto ending = std::async(std::launch::async, [lock] { ::close(lock); });
+    SingleInstance second(Program, *m_folder);
+    QCOMPARE(second.start(PatienceDuration), SingleInstance::Start::First);
+    ending.wait();
+}
+
+void TestSingleInstance::copiesStartedAtOnceLeaveOneThatWasAsked()
+{
+    // Real processes, each waiting on the same pipe until its last writer closes it: they start
+    // together, so that the second may find the lock taken by a first that does not listen yet.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/SingleInstanceCopy");
+    for (int round = 0; round < 20; ++round) {
+        int release[2];
+        QVERIFY(::pipe2(release, O_CLOEXEC) == 0);
+        const int waitingEnd = release[0];
+        std::array<QProcess, 2> copies;
+        for (QProcess& copy : copies) {
+            copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            copy.setChildProcessModifier([waitingEnd] { ::dup2(waitingEnd, STDIN_FILENO); });
+            copy.start(program, {Program, m_folder->absolutePath(), QString::number(Patience)});
+        }
+        for (QProcess& copy : copies) {
+            QVERIFY(copy.waitForStarted(Patience));
+            QTRY_VERIFY_WITH_TIMEOUT(copy.canReadLine(), Patience);
+            QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+        }
+        ::close(release[0]);
+        ::close(release[1]);
+
+        QByteArrayList outputs;
+        for (QProcess& copy : copies) {
+            QTRY_COMPARE_WITH_TIMEOUT(copy.state(), QProcess::NotRunning, Patience);
+            QCOMPARE(copy.exitCode(), 0);
+            outputs.append(copy.readAllStandardOutput());
+        }
+        std::sort(outputs.begin(), outputs.end());
+        QCOMPARE(outputs, (QByteArrayList{"First\nfront\n", "OtherAnswered\n"}));
+    }
 }
 
 void TestSingleInstance::onlyTheOneRequestIsServed_data()
@@ -270,9 +351,9 @@ void TestSingleInstance::onlyTheOneRequestIsServed()
         client.write(part);
         client.flush();
         // Each piece reaches the copy on its own: the next goes once the copy has read this one.
-        QTRY_COMPARE_WITH_TIMEOUT(unreadBytes(client), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unreadBytes(client), 0, Patience);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, Patience);
     QCOMPARE(requests.size(), served ? 1 : 0);
     QCOMPARE(answer, served ? QByteArray("OK\n") : QByteArray());
 }
@@ -303,10 +384,10 @@ void TestSingleInstance::misbehavingClientDoesNotHoldUpTheCopy()
 
     // Taken before the second start, the client is still there, or being dropped, while it is served;
     // a silent one is dropped in the end.
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(socketsInherited(), QList<int>());
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, Patience);
     QCOMPARE(requests.size(), 1);
 }
 
@@ -365,7 +446,7 @@ void TestSingleInstance::lockThatCannotBeTaken()
     }
 
     if (found == LockFound::LinkWhileAnotherCopyRuns)
-        QCOMPARE(startElsewhere(*m_folder, 30s), start);
+        QCOMPARE(startElsewhere(*m_folder, PatienceDuration), start);
     else {
         SingleInstance copy(Program, *m_folder);
         QCOMPARE(copy.start(5s), start);
@@ -441,7 +522,7 @@ void TestSingleInstance::withoutRuntimeVariableListensInTheFolder()
     QVERIFY(S_ISSOCK(modeOf(path)));
     QCOMPARE(modeOf(QFileInfo(path).path()) & 0777, 0700);
     QSignalSpy requests(&first, &SingleInstance::comeToFrontRequested);
-    QCOMPARE(startElsewhere(*m_folder, 30s), SingleInstance::Start::OtherAnswered);
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::OtherAnswered);
     QCOMPARE(requests.size(), 1);
 }
 

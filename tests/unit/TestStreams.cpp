@@ -3,6 +3,7 @@
 #include "platform/core/TextOutputStream.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OddFiles.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Watchdog.h"
 
@@ -11,8 +12,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-
-using namespace std::chrono_literals;
 
 class TestStreams : public QObject {
     Q_OBJECT
@@ -176,7 +175,7 @@ void TestStreams::oddFilesAreLeftAlone()
     const FolderItem file = FolderItem(dir.path()).child(QStringLiteral("Preferences.txt"));
     OddFiles::make(file.absolutePath(), kind);
     const QString before = OddFiles::describe(file.absolutePath());
-    const Watchdog watchdog(30s, "Opening an odd file");
+    const Watchdog watchdog(PatienceDuration, "Opening an odd file");
 
     TextInputStream in;
     QVERIFY(!in.open(file));
@@ -323,7 +322,7 @@ void TestStreams::readingStopsAtItsBound()
     QVERIFY(bytes.open(QIODevice::WriteOnly));
     QVERIFY(bytes.write(QByteArray(std::min<qint64>(size, 2048), 'x')) > 0);
     QVERIFY(bytes.resize(size));
-    const Watchdog watchdog(30s, "Reading a large file");
+    const Watchdog watchdog(PatienceDuration, "Reading a large file");
 
     TextInputStream in;
     QCOMPARE(in.open(file, bound), size <= bound);
