@@ -1,5 +1,29 @@
 #include "tests/support/FakeDialogs.h"
 
+#include <QTimer>
+
+#include <algorithm>
+
+class FakeDialogs::Handle : public PendingQuestion {
+public:
+    Handle(FakeDialogs* dialogs, quint64 id) : m_dialogs(dialogs), m_id(id) {}
+    ~Handle() override
+    {
+        const auto open = std::find_if(m_dialogs->m_open.cbegin(), m_dialogs->m_open.cend(),
+                                       [this](const OpenQuestion& q) { return q.id == m_id; });
+        if (open == m_dialogs->m_open.cend())
+            return;
+        m_dialogs->m_open.erase(open);
+        ++m_dialogs->m_closedUnanswered;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+private:
+    FakeDialogs* m_dialogs;
+    quint64 m_id;
+};
+
 void FakeDialogs::setNextAnswer(const FolderItem& item)
 {
     m_answers.append(item);
@@ -22,6 +46,47 @@ int FakeDialogs::choose(const QString& text, const QStringList& choices)
     m_questions << Question{text, choices};
     const qsizetype chosen = m_choices.isEmpty() ? -1 : choices.indexOf(m_choices.takeFirst());
     return int(chosen < 0 ? choices.size() - 1 : chosen);
+}
+
+std::unique_ptr<PendingQuestion> FakeDialogs::ask(const QString& text, const QStringList& choices,
+                                                  std::function<void(int choice)> answered)
+{
+    m_questions << Question{text, choices};
+    const quint64 id = ++m_lastQuestionId;
+    m_open.append({id, {text, choices}, std::move(answered)});
+    if (!m_choices.isEmpty())
+        QTimer::singleShot(0, &m_answerContext,
+                           [this, id, choice = m_choices.takeFirst()] { answer(id, choice); });
+    return std::make_unique<Handle>(this, id);
+}
+
+QList<FakeDialogs::Question> FakeDialogs::openQuestions() const
+{
+    QList<Question> questions;
+    for (const OpenQuestion& open : m_open)
+        questions << open.question;
+    return questions;
+}
+
+bool FakeDialogs::answerOpenQuestion(const QString& choice)
+{
+    if (m_open.isEmpty())
+        return false;
+    answer(m_open.first().id, choice);
+    return true;
+}
+
+void FakeDialogs::answer(quint64 id, const QString& choice)
+{
+    const auto open =
+        std::find_if(m_open.cbegin(), m_open.cend(), [id](const OpenQuestion& q) { return q.id == id; });
+    if (open == m_open.cend())
+        return;
+    const qsizetype chosen = open->question.choices.indexOf(choice);
+    const int index = int(chosen < 0 ? open->question.choices.size() - 1 : chosen);
+    const std::function<void(int)> answered = open->answered;
+    m_open.erase(open);
+    answered(index);
 }
 
 std::optional<FolderItem> FakeDialogs::openFile(const FolderItem& initialFolder, const QString& title,
