@@ -13,6 +13,8 @@
 class PendingQuestion {
 public:
     virtual ~PendingQuestion() = default;
+    // Keeps the question true to what goes on meanwhile.
+    virtual void setText(const QString& text) = 0;
 };
 
 // Shows the modal dialogs. The program reaches it through Dialogs; tests install one that answers

@@ -57,6 +57,12 @@ public:
     OpenQuestion(const OpenQuestion&) = delete;
     OpenQuestion& operator=(const OpenQuestion&) = delete;
 
+    void setText(const QString& text) override
+    {
+        if (m_box)
+            m_box->setText(text);
+    }
+
 private:
     QPointer<QMessageBox> m_box;
 };

@@ -198,8 +198,13 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     whileHeldAfterTheQuestion = [&] {
         usableMeanwhile = usableMeanwhile && frame && frame->isVisible() && !w.isClosed();
         relaunchedMeanwhile = relaunchedMeanwhile || !run.desktop.started().isEmpty();
+        // Still up, and telling how many are left.
         if (held == 4)
-            questionUpAtTheLastMessage = run.dialogs.openQuestions().size() == 1;
+            questionUpAtTheLastMessage =
+                run.dialogs.openQuestions().size() == 1 &&
+                run.dialogs.openQuestions().first().text ==
+                    QStringLiteral("Vellodrin is still sending: 1 of 4 messages has not gone out yet.\n\n"
+                                   "Quit once it has gone out, or stop sending and quit now?");
         // Asked again: after a cancel that is a new quit; after the choice to wait, the same one.
         if (held == 3)
             quitBy();

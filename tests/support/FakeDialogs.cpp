@@ -9,12 +9,15 @@ public:
     Handle(FakeDialogs* dialogs, quint64 id) : m_dialogs(dialogs), m_id(id) {}
     ~Handle() override
     {
-        const auto open = std::find_if(m_dialogs->m_open.cbegin(), m_dialogs->m_open.cend(),
-                                       [this](const OpenQuestion& q) { return q.id == m_id; });
-        if (open == m_dialogs->m_open.cend())
-            return;
-        m_dialogs->m_open.erase(open);
-        ++m_dialogs->m_closedUnanswered;
+        if (const auto open = m_dialogs->findOpen(m_id); open != m_dialogs->m_open.end()) {
+            m_dialogs->m_open.erase(open);
+            ++m_dialogs->m_closedUnanswered;
+        }
+    }
+    void setText(const QString& text) override
+    {
+        if (const auto open = m_dialogs->findOpen(m_id); open != m_dialogs->m_open.end())
+            open->question.text = text;
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -78,15 +81,19 @@ bool FakeDialogs::answerOpenQuestion(const QString& choice)
 
 void FakeDialogs::answer(quint64 id, const QString& choice)
 {
-    const auto open =
-        std::find_if(m_open.cbegin(), m_open.cend(), [id](const OpenQuestion& q) { return q.id == id; });
-    if (open == m_open.cend())
+    const auto open = findOpen(id);
+    if (open == m_open.end())
         return;
     const qsizetype chosen = open->question.choices.indexOf(choice);
     const int index = int(chosen < 0 ? open->question.choices.size() - 1 : chosen);
     const std::function<void(int)> answered = open->answered;
     m_open.erase(open);
     answered(index);
+}
+
+QList<FakeDialogs::OpenQuestion>::iterator FakeDialogs::findOpen(quint64 id)
+{
+    return std::find_if(m_open.begin(), m_open.end(), [id](const OpenQuestion& q) { return q.id == id; });
 }
 
 std::optional<FolderItem> FakeDialogs::openFile(const FolderItem& initialFolder, const QString& title,

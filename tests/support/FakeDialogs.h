@@ -38,7 +38,7 @@ public:
     // loop, as a user would answer it; with the queue empty it stays up until answerOpenQuestion().
     void setNextChoice(const QString& choice) { m_choices.append(choice); }
     QList<Question> questions() const { return m_questions; }
-    // The questions asked without waiting that are still up, oldest first.
+    // The questions asked without waiting that are still up, oldest first, with their text as it is now.
     QList<Question> openQuestions() const;
     // Answers the oldest question still up with this choice; false when none is up.
     bool answerOpenQuestion(const QString& choice);
@@ -69,6 +69,7 @@ private:
 
     std::optional<FolderItem> nextAnswer();
     void answer(quint64 id, const QString& choice);
+    QList<OpenQuestion>::iterator findOpen(quint64 id);
 
     QList<OpenQuestion> m_open;
     quint64 m_lastQuestionId = 0;

@@ -243,6 +243,9 @@ void TestDialogs::questionAskedWithoutWaiting()
     QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
     QCOMPARE(box->text(), QStringLiteral("<b>When?</b>"));
     QVERIFY(box->isVisible());
+    question->setText(QStringLiteral("<b>When, then?</b>"));
+    QCOMPARE(box->text(), QStringLiteral("<b>When, then?</b>"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
     if (action == QLatin1String("close")) {
         question.reset();
     } else if (action == QLatin1String("Escape")) {

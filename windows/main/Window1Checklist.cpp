@@ -141,6 +141,9 @@ void Window1::SendButtonA1_Action()
                 failures.append({recipient, result.reason, result.mailSetupFailed});
                 record.failed(done - 1);
             }
+            if (m_quitQuestion && done < recipients.size())
+                m_quitQuestion->setText(
+                    QuitWhileSendingQuestion(App().AppTitle, recipients.size() - done, recipients.size()));
             EventLoopWait::yield();
         }
         m_sendWork = nullptr;
