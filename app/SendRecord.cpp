@@ -52,13 +52,13 @@ SendCutShort read(const FolderItem& record, qint64 size)
     QStringList recipients;
     qsizetype inFlight = -1;
     QSet<qsizetype> failed;
-    qint64 read = 0;
+    qint64 readSoFar = 0;
     bool first = true;
     while (!stream.eof()) {
         const QString line = stream.readLine();
         // The file may have grown since its size was taken.
-        read += line.size() + 1;
-        if (read > largestRecord)
+        readSoFar += line.size() + 1;
+        if (readSoFar > largestRecord)
             return unreadable(path, QStringLiteral("it is too large"));
         const qsizetype tab = line.indexOf(separator);
         const QString key = line.left(tab);
