@@ -91,12 +91,12 @@ void TestDialogs::entryPointsReachInstalledProvider()
         QCOMPARE(Dialogs::choose(QStringLiteral("Which?"), choices), 1);
         // Once the answers run out, the last choice, as Escape gives it.
         QCOMPARE(Dialogs::choose(QStringLiteral("Again?"), choices), 2);
-        std::optional<int> answer;
+        std::optional<int> taken;
         const std::unique_ptr<PendingQuestion> open =
-            Dialogs::ask(QStringLiteral("Later?"), choices, [&answer](int taken) { answer = taken; });
+            Dialogs::ask(QStringLiteral("Later?"), choices, [&taken](int choice) { taken = choice; });
         QCOMPARE(fake.openQuestions().size(), 1);
         QVERIFY(fake.answerOpenQuestion(QStringLiteral("One")));
-        QCOMPARE(answer, std::optional(0));
+        QCOMPARE(taken, std::optional(0));
         QCOMPARE(fake.questions().size(), 3);
         QCOMPARE(fake.questions().first().text, QStringLiteral("Which?"));
         QCOMPARE(fake.questions().first().choices, choices);
