@@ -126,6 +126,14 @@ void App::Event_Close()
 
 void App::Event_NewDocument() {}
 
+void App::onTerminate()
+{
+    if (m_windows.quitAsFromTheMenu)
+        m_windows.quitAsFromTheMenu();
+    else
+        quit(0);
+}
+
 bool App::FileNew_Action()
 {
     newDocument();

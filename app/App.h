@@ -24,6 +24,8 @@ struct AppWindows {
     // The windows a later start brings to the front when none of the program's is frontmost, the
     // first that shows.
     std::function<std::vector<Window*>()> frontCandidates;
+    // Quits as File > Quit does, settings saved; the way SIGTERM ends the program.
+    std::function<void()> quitAsFromTheMenu;
 };
 
 // The product name: the application's title, and the name of its support folder.
@@ -80,6 +82,7 @@ protected:
     void onOpen() override { Event_Open(); }
     void onClose() override { Event_Close(); }
     void onNewDocument() override { Event_NewDocument(); }
+    void onTerminate() override;
 
 private:
     void ReadSettings();

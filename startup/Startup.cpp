@@ -39,6 +39,12 @@ void NewAppInstance()
                       [] {
                           return std::vector<Window*>{ImplicitInstance<class Window1>::existing(),
                                                       ImplicitInstance<class WindowP>::existing()};
+                      },
+                      [] {
+                          if (class Window1* main = ImplicitInstance<class Window1>::existing())
+                              main->FileQuit_Action();
+                          else
+                              App().quit(0);
                       }});
     MenuBar1();
 }

@@ -1,26 +1,32 @@
 #include "platform/core/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QList>
 #include <QPointer>
 
 #include <utility>
 
 namespace {
 int g_holds = 0;
-bool g_interrupted = false;
-
-QList<QEventLoop*>& runningLoops()
-{
-    static QList<QEventLoop*> loops;
-    return loops;
-}
+// The interruptible work whose own code runs now; none while the event loop runs other handlers.
+EventLoopWait::Interruptible* g_currentWork = nullptr;
 
 QList<QPointer<QObject>>& pendingDeletions()
 {
     static QList<QPointer<QObject>> objects;
     return objects;
 }
+
+// Whatever runs in a nested event loop belongs to no interruptible work until it declares its own.
+class OutsideTheWork {
+public:
+    OutsideTheWork() : m_work(std::exchange(g_currentWork, nullptr)) {}
+    ~OutsideTheWork() { g_currentWork = m_work; }
+    OutsideTheWork(const OutsideTheWork&) = delete;
+    OutsideTheWork& operator=(const OutsideTheWork&) = delete;
+
+private:
+    EventLoopWait::Interruptible* m_work;
+};
 } // namespace
 
 EventLoopWait::Hold::Hold()
@@ -32,7 +38,6 @@ EventLoopWait::Hold::~Hold()
 {
     if (--g_holds > 0)
         return;
-    g_interrupted = false;
     // Posted from within the handler that held last, Qt deletes them only once that handler has
     // returned to its event loop.
     const QList<QPointer<QObject>> objects = std::exchange(pendingDeletions(), {});
@@ -42,13 +47,34 @@ EventLoopWait::Hold::~Hold()
     }
 }
 
+EventLoopWait::Interruptible::Interruptible() : m_outer(std::exchange(g_currentWork, this)) {}
+
+EventLoopWait::Interruptible::~Interruptible()
+{
+    g_currentWork = m_outer;
+}
+
+void EventLoopWait::Interruptible::interrupt()
+{
+    m_interrupted = true;
+    for (QEventLoop* loop : std::as_const(m_loops))
+        loop->quit();
+}
+
+EventLoopWait::EventLoopWait() : m_work(g_currentWork) {}
+
 bool EventLoopWait::exec()
 {
-    if (m_quitRequested || g_interrupted)
+    if (m_quitRequested || (m_work && m_work->m_interrupted))
         return m_quitRequested;
-    runningLoops().append(&m_loop);
-    m_loop.exec();
-    runningLoops().removeOne(&m_loop);
+    if (m_work)
+        m_work->m_loops.append(&m_loop);
+    {
+        const OutsideTheWork outside;
+        m_loop.exec();
+    }
+    if (m_work)
+        m_work->m_loops.removeOne(&m_loop);
     return m_quitRequested;
 }
 
@@ -66,17 +92,8 @@ bool EventLoopWait::isWaiting()
 void EventLoopWait::yield()
 {
     const Hold hold;
+    const OutsideTheWork outside;
     QCoreApplication::processEvents();
-}
-
-void EventLoopWait::interrupt()
-{
-    // Every wait holds: with no hold there is nothing to give up.
-    if (g_holds == 0)
-        return;
-    g_interrupted = true;
-    for (QEventLoop* loop : runningLoops())
-        loop->quit();
 }
 
 void EventLoopWait::deleteWhenIdle(QObject* object)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QList>
 
 class QObject;
 
@@ -21,12 +22,32 @@ public:
         Hold& operator=(const Hold&) = delete;
     };
 
-    EventLoopWait() = default;
+    // The waits of one piece of work, which can be given up together while the program goes on: the
+    // waits its own code starts while this lives, not those of handlers that run while it waits.
+    class Interruptible {
+    public:
+        Interruptible();
+        ~Interruptible();
+        Interruptible(const Interruptible&) = delete;
+        Interruptible& operator=(const Interruptible&) = delete;
+
+        // Ends its waits in progress, and from now on each of its waits returns at once.
+        void interrupt();
+        bool isInterrupted() const { return m_interrupted; }
+
+    private:
+        friend class EventLoopWait;
+        Interruptible* m_outer;
+        QList<QEventLoop*> m_loops;
+        bool m_interrupted = false;
+    };
+
+    EventLoopWait();
     EventLoopWait(const EventLoopWait&) = delete;
     EventLoopWait& operator=(const EventLoopWait&) = delete;
 
     // Runs the event loop until quit(). False when it ended because the program is quitting, which
-    // ends every running event loop and lets no new one start, or because of interrupt().
+    // ends every running event loop and lets no new one start, or because its work was interrupted.
     bool exec();
     // Ends exec(), or makes it return at once when it has not started yet.
     void quit();
@@ -38,12 +59,11 @@ public:
     static void yield();
     // Deletes the object once control is back in the event loop and no hold is left.
     static void deleteWhenIdle(QObject* object);
-    // Gives up every wait, as a quit does, while the program goes on: ends the waits in progress,
-    // and until no hold is left, every wait that starts returns at once.
-    static void interrupt();
 
 private:
     Hold m_hold;
     QEventLoop m_loop;
+    // The work this wait belongs to, if it can be interrupted.
+    Interruptible* m_work;
     bool m_quitRequested = false;
 };

@@ -30,7 +30,7 @@ public:
     static ScriptService& instance();
 
     // Runs the script and waits for it. At the limit, or when the program quits or gives up its waits
-    // meanwhile (EventLoopWait::interrupt), the script is killed together with everything it started
+    // meanwhile (EventLoopWait::Interruptible), the script is killed together with everything it started
     // in its process group; a script that must outlive its run starts a session of its own.
     virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
                              std::chrono::milliseconds timeLimit, const Environment& environment = {});

@@ -1,5 +1,7 @@
 #include "platform/widgets/Application.h"
 
+#include "platform/core/TerminationSignal.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 
@@ -12,6 +14,7 @@ Application::Application()
     g_instance = this;
     QApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &Application::lastWindowClosed);
+    connect(new TerminationSignal(this), &TerminationSignal::received, this, &Application::terminate);
 }
 
 Application::~Application()
@@ -47,6 +50,14 @@ void Application::quit(int code)
         onClose();
     }
     QCoreApplication::exit(code);
+}
+
+void Application::terminate()
+{
+    if (m_quitting)
+        return;
+    m_ending = true;
+    onTerminate();
 }
 
 bool Application::mayQuitNow(std::function<void()> resume)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class TerminationSignal;
+
 // The application object: one per run, registered when constructed. It raises Open once when
 // started, Close when the program is about to end, and ends the program once, whoever asks.
 class Application : public QObject {
@@ -25,6 +27,12 @@ public:
     // Ends the event loop with the code, once work under way allows it; later requests are ignored.
     void quit(int code);
     bool isQuitting() const { return m_quitting || m_quitPending; }
+    // Asked to end from outside (SIGTERM: a logout, a shutdown), with nobody there to answer a
+    // question: the quit check is asked as by any quit, and should stop the work under way without
+    // asking.
+    bool isEnding() const { return m_ending; }
+    // What SIGTERM does: raises Terminate, which quits as the program quits itself.
+    void terminate();
     // Announces a quit that the program will make itself a little later; until then the last
     // window closing does not end the program early.
     void expectQuit() { m_quitPending = true; }
@@ -52,6 +60,7 @@ protected:
     virtual void onOpen() {}
     virtual void onClose() {}
     virtual void onNewDocument() {}
+    virtual void onTerminate() { quit(0); }
 
 private:
     void lastWindowClosed();
@@ -60,5 +69,6 @@ private:
     bool m_quitting = false;
     bool m_quitPending = false;
     bool m_closeRaised = false;
+    bool m_ending = false;
     QuitCheck m_quitCheck;
 };

@@ -5,7 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+// A question that stays up while the program goes on; destroying it closes the question unanswered.
+class PendingQuestion {
+public:
+    virtual ~PendingQuestion() = default;
+    // Keeps the question true to what goes on meanwhile.
+    virtual void setText(const QString& text) = 0;
+};
 
 // Shows the modal dialogs. The program reaches it through Dialogs; tests install one that answers
 // without a pop-up, since a modal loop never returns on a headless display.
@@ -19,6 +29,11 @@ public:
     // A question with one button per choice (one at least), in this order: the first is the default,
     // the last the one that Escape or closing the box gives. Answers the index of the choice taken.
     virtual int choose(const QString& text, const QStringList& choices) = 0;
+
+    // As choose(), without waiting for the answer: the question stays up, the program goes on, and
+    // `answered` gets the index of the choice taken, unless the question is closed before.
+    [[nodiscard]] virtual std::unique_ptr<PendingQuestion>
+    ask(const QString& text, const QStringList& choices, std::function<void(int choice)> answered) = 0;
 
     // typeNames: registered file type names joined by ";"; only documents of those types can be
     // chosen (all files when none of the names is registered). Nothing when the user cancels.

@@ -3,6 +3,8 @@
 #include "platform/core/ScopedOverride.h"
 #include "platform/widgets/StandardDialogProvider.h"
 
+#include <utility>
+
 namespace Dialogs {
 
 void messageBox(const QString& text)
@@ -13,6 +15,12 @@ void messageBox(const QString& text)
 int choose(const QString& text, const QStringList& choices)
 {
     return provider()->choose(text, choices);
+}
+
+std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
+                                     std::function<void(int choice)> answered)
+{
+    return provider()->ask(text, choices, std::move(answered));
 }
 
 std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,

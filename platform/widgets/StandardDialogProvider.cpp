@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 void StandardDialogProvider::messageBox(const QString& text)
@@ -18,9 +19,10 @@ void StandardDialogProvider::messageBox(const QString& text)
     box.exec();
 }
 
-int StandardDialogProvider::choose(const QString& text, const QStringList& choices)
+namespace {
+// The question's buttons, in the order of the choices.
+QList<QPushButton*> addChoices(QMessageBox& box, const QString& text, const QStringList& choices)
 {
-    QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     QList<QPushButton*> buttons;
@@ -30,10 +32,66 @@ int StandardDialogProvider::choose(const QString& text, const QStringList& choic
     }
     box.setDefaultButton(buttons.first());
     box.setEscapeButton(buttons.last());
-    box.exec();
-    // A box that a quit ended before anyone chose gives what Escape gives.
+    return buttons;
+}
+
+// A box that a quit ended before anyone chose gives what Escape gives.
+int choiceTaken(const QMessageBox& box, const QList<QPushButton*>& buttons)
+{
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
     return int(chosen < 0 ? buttons.size() - 1 : chosen);
+}
+
+class OpenQuestion : public PendingQuestion {
+public:
+    explicit OpenQuestion(QMessageBox* box) : m_box(box) {}
+    ~OpenQuestion() override
+    {
+        if (!m_box)
+            return;
+        // Closed unanswered: nobody chose.
+        m_box->disconnect();
+        m_box->hide();
+        m_box->deleteLater();
+    }
+    OpenQuestion(const OpenQuestion&) = delete;
+    OpenQuestion& operator=(const OpenQuestion&) = delete;
+
+    void setText(const QString& text) override
+    {
+        if (m_box)
+            m_box->setText(text);
+    }
+
+private:
+    QPointer<QMessageBox> m_box;
+};
+} // namespace
+
+int StandardDialogProvider::choose(const QString& text, const QStringList& choices)
+{
+    QMessageBox box(QApplication::activeWindow());
+    const QList<QPushButton*> buttons = addChoices(box, text, choices);
+    box.exec();
+    return choiceTaken(box, buttons);
+}
+
+std::unique_ptr<PendingQuestion> StandardDialogProvider::ask(const QString& text, const QStringList& choices,
+                                                             std::function<void(int choice)> answered)
+{
+    auto* box = new QMessageBox(QApplication::activeWindow());
+    const QList<QPushButton*> buttons = addChoices(*box, text, choices);
+    // Modal as choose() is, but without an event loop of its own, under which the caller's work would
+    // stop until the user answers.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [box, buttons, answered = std::move(answered)] {
+        const int choice = choiceTaken(*box, buttons);
+        box->disconnect();
+        box->deleteLater();
+        answered(choice);
+    });
+    box->show();
+    return std::make_unique<OpenQuestion>(box);
 }
 
 std::optional<FolderItem> StandardDialogProvider::openFile(const FolderItem& initialFolder,

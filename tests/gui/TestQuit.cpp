@@ -21,6 +21,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestQuit : public QObject {
     Q_OBJECT
 private slots:
@@ -32,6 +36,8 @@ private slots:
     void moveBackToThePlacedPositionIsSaved();
     void unwritableSettingsAreReportedAndTheProgramStillEnds();
     void defaultFolderGoneSinceStartKeepsItsPath();
+    void sendLeftUnfinishedIsToldOnce_data();
+    void sendLeftUnfinishedIsToldOnce();
 
 private:
     // Runs the event loop until the program ends; the time it took, or -1 after thirty seconds.
@@ -60,19 +66,23 @@ qint64 TestQuit::runUntilQuit()
 
 void TestQuit::quitSavesOnceAndEndsTwoSecondsLater_data()
 {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("File > Quit") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Quit") << "menu";
+    QTest::newRow("close box") << "close";
+    // The end of a session, with no send running, quits as File > Quit does.
+    QTest::newRow("SIGTERM") << "term";
 }
 
 void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
 {
-    QFETCH(bool, closeBox);
+    QFETCH(QString, how);
     QTRY_VERIFY(Window1().isVisible());
     const QString settings = run->settingsPath();
-    QTimer::singleShot(0, [closeBox] {
-        if (closeBox) {
+    QTimer::singleShot(0, [how] {
+        if (how == QLatin1String("close")) {
             Window1().close();
+        } else if (how == QLatin1String("term")) {
+            QCOMPARE(::kill(::getpid(), SIGTERM), 0);
         } else {
             QVERIFY(!Window1().FileQuit_Action());
             // The framework closing the main window as it quits must not save again.
@@ -158,6 +168,77 @@ void TestQuit::defaultFolderGoneSinceStartKeepsItsPath()
     SettingsTexts texts;
     texts.defaultOpenFolder = folder;
     QCOMPARE(StartSettings::fromTexts(texts).defaultOpenFolder, SpecialFolder::desktop().absolutePath());
+}
+
+void TestQuit::sendLeftUnfinishedIsToldOnce_data()
+{
+    const QString head = QStringLiteral("document\t/home/ann/Letters/Note.txt\n"
+                                        "to\ta@example.com\nto\tb@example.com\nto\tc@example.com\n"
+                                        "to\td@example.com\n");
+    const QString ended = QStringLiteral("Vellodrin was ended while it was sending Note.txt.\n\n");
+    const QString unreadable = QStringLiteral("Vellodrin was ended while it was sending, and the record of "
+                                              "that send, %1, could not be read: %2.\n\n"
+                                              "Some recipients may not have received the document.");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("killed while the second message went out")
+        << head + QStringLiteral("sending\t0\nsending\t1\n")
+        << ended +
+               QStringLiteral("The document was not sent to:\n\nc@example.com\nd@example.com\n\n"
+                              "It may have been sent to b@example.com, whose message was going out then.");
+    QTest::newRow("an earlier message failed")
+        << head + QStringLiteral("sending\t0\nfailed\t0\nsending\t1\nsending\t2\n")
+        << ended +
+               QStringLiteral("The document was not sent to:\n\na@example.com\nd@example.com\n\n"
+                              "It may have been sent to c@example.com, whose message was going out then.");
+    QTest::newRow("killed before the first message")
+        << head
+        << ended + QStringLiteral("The document was not sent to:\n\n"
+                                  "a@example.com\nb@example.com\n"
+                                  "c@example.com\nd@example.com");
+    QTest::newRow("the last one failed, the box not yet shown")
+        << head + QStringLiteral("sending\t0\nsending\t1\nsending\t2\nsending\t3\nfailed\t3\n")
+        << ended + QStringLiteral("The document was not sent to:\n\nd@example.com");
+    QTest::newRow("a line cut off") << head + QStringLiteral("sending\t0\nsend")
+                                    << unreadable.arg("%1", "it is damaged");
+    QTest::newRow("an index out of the list")
+        << head + QStringLiteral("sending\t9\n") << unreadable.arg("%1", "it is damaged");
+    QTest::newRow("no document") << QStringLiteral("to\ta@example.com\n")
+                                 << unreadable.arg("%1", "it is damaged");
+    QTest::newRow("empty") << QString() << unreadable.arg("%1", "it is empty");
+    QTest::newRow("a pipe") << QStringLiteral("<pipe>") << unreadable.arg("%1", "it is not a regular file");
+    QTest::newRow("a link to a device")
+        << QStringLiteral("<zero>") << unreadable.arg("%1", "it is not a regular file");
+    QTest::newRow("far too large") << QStringLiteral("<huge>") << unreadable.arg("%1", "it is too large");
+}
+
+// A send that the end of an earlier run cut short, as its record was left: the next start tells of it
+// once the window is up, then drops the record, whatever it holds, and is never held up by it.
+void TestQuit::sendLeftUnfinishedIsToldOnce()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, told);
+    run.reset();
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    const QString path = run->supportFolder() + QStringLiteral("/Sending.txt");
+    if (record == QLatin1String("<pipe>")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (record == QLatin1String("<zero>")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(record.toUtf8());
+        if (record == QLatin1String("<huge>"))
+            QVERIFY(file.resize(qint64(1) << 32));
+    }
+    run->start();
+    QTRY_VERIFY(Window1().isVisible());
+    QTRY_COMPARE(run->dialogs.messages(),
+                 QStringList{told.contains(QLatin1String("%1")) ? told.arg(path) : told});
+    QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo::exists(QStringLiteral("/dev/zero")));
 }
 
 QTEST_MAIN(TestQuit)

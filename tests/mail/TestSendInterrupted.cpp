@@ -26,10 +26,15 @@
 #include <functional>
 #include <utility>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 const QStringList recipients{"first@example.com", "second@example.com", "third@example.com",
                              "fourth@example.com"};
 const QStringList choices{"Quit After Sending", "Stop Sending and Quit", "Cancel"};
+// The question left up: the send goes on beneath it.
+const QString noAnswer = QStringLiteral("(no answer)");
 // What QCoreApplication::exec() gives when the test, not the program, ended it.
 constexpr int endedByTheTest = 3;
 
@@ -43,12 +48,17 @@ QString question(int left)
 
 // The program is asked to quit while its messages go out, one by one, to a server that holds each
 // until the test lets it go: the user chooses to quit once they are out, to stop and quit now, or
-// not to quit. No message is dropped without a word, and the window is never used after it is gone.
+// not to quit, or leaves the question up; or the session ends it (SIGTERM). No message is dropped
+// without a word, and the window is never used after it is gone.
 class TestSendInterrupted : public QObject {
     Q_OBJECT
 private slots:
     void quitDuringASend_data();
     void quitDuringASend();
+
+private:
+    // The send and the quit; what the send left in its record for the next start.
+    void sendAndQuit(const QString& how, const QString& choice, QByteArray& recordLeft);
 };
 
 void TestSendInterrupted::quitDuringASend_data()
@@ -60,17 +70,48 @@ void TestSendInterrupted::quitDuringASend_data()
                                                           {"quit at once", "quit"},
                                                           {"Preferences relaunch", "prefs"}};
     for (const auto& [route, how] : routes) {
-        for (const QString& choice : choices)
+        for (const QString& choice : choices + QStringList{noAnswer})
             QTest::addRow("%s, %s", route, qPrintable(choice)) << how << choice;
     }
+    // Asks nothing: the send stops as "Stop Sending and Quit" stops it, and the program quits as File >
+    // Quit does.
+    QTest::addRow("SIGTERM") << "term" << QString();
 }
 
 void TestSendInterrupted::quitDuringASend()
 {
     QFETCH(QString, how);
     QFETCH(QString, choice);
-    const bool stop = choice == QLatin1String("Stop Sending and Quit");
+    QByteArray recordLeft;
+    sendAndQuit(how, choice, recordLeft);
+    if (QTest::currentTestFailed() || how != QLatin1String("term"))
+        return;
+
+    // The next start tells, once, whom the document did not reach, and whom it may have reached.
+    ProgramRun next;
+    QVERIFY(QDir().mkpath(next.supportFolder()));
+    QFile record(next.supportFolder() + QStringLiteral("/Sending.txt"));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write(recordLeft);
+    record.close();
+    next.start();
+    QTRY_VERIFY(Window1().isVisible());
+    QTRY_COMPARE(
+        next.dialogs.messages(),
+        QStringList{"Vellodrin was ended while it was sending Note.txt.\n\n"
+                    "The document was not sent to:\n\n"
+                    "third@example.com\n"
+                    "fourth@example.com\n\n"
+                    "It may have been sent to second@example.com, whose message was going out then."});
+    QVERIFY(!record.exists());
+}
+
+void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice, QByteArray& recordLeft)
+{
+    const bool term = how == QLatin1String("term");
+    const bool stop = choice == QLatin1String("Stop Sending and Quit") || term;
     const bool cancel = choice == QLatin1String("Cancel");
+    const bool unanswered = choice == noAnswer;
     ProgramRun run;
     // The real scripts, not the run's stand-ins.
     ScopedOverride<ScriptService> realScripts(nullptr);
@@ -140,19 +181,31 @@ void TestSendInterrupted::quitDuringASend()
             w.runMenuHandler(QStringLiteral("FileQuit"));
         } else if (how == QLatin1String("quit")) {
             App().quit(0);
+        } else if (term) {
+            QCOMPARE(::kill(::getpid(), SIGTERM), 0);
         } else {
             w.PrefButton1_Action();
             WindowP().CheckBoxA2->setValue(true);
             WindowP().CloseButton1_Action();
         }
     };
-    run.dialogs.setNextChoice(choice);
+    // After a cancel, the next quit asks anew.
+    for (int asked = cancel ? 2 : unanswered || term ? 0 : 1; asked > 0; --asked)
+        run.dialogs.setNextChoice(choice);
     bool usableMeanwhile = true;
     bool relaunchedMeanwhile = false;
+    bool questionUpAtTheLastMessage = false;
     QTimer sendOver;
     whileHeldAfterTheQuestion = [&] {
         usableMeanwhile = usableMeanwhile && frame && frame->isVisible() && !w.isClosed();
         relaunchedMeanwhile = relaunchedMeanwhile || !run.desktop.started().isEmpty();
+        // Still up, and telling how many are left.
+        if (held == 4)
+            questionUpAtTheLastMessage =
+                run.dialogs.openQuestions().size() == 1 &&
+                run.dialogs.openQuestions().first().text ==
+                    QStringLiteral("Vellodrin is still sending: 1 of 4 messages has not gone out yet.\n\n"
+                                   "Quit once it has gone out, or stop sending and quit now?");
         // Asked again: after a cancel that is a new quit; after the choice to wait, the same one.
         if (held == 3)
             quitBy();
@@ -174,7 +227,9 @@ void TestSendInterrupted::quitDuringASend()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     QCOMPARE(QCoreApplication::exec(), cancel ? endedByTheTest : 0);
 
-    QList<FakeDialogs::Question> expectedQuestions{{question(3), choices}};
+    QList<FakeDialogs::Question> expectedQuestions;
+    if (!term)
+        expectedQuestions.append({question(3), choices});
     if (cancel)
         expectedQuestions.append({question(2), choices});
     const QList<FakeDialogs::Question> questions = run.dialogs.questions();
@@ -191,7 +246,17 @@ void TestSendInterrupted::quitDuringASend()
     QStringList expectedArrivals = stop ? QStringList{recipients.first()} : recipients;
     expectedArrivals.sort();
     QCOMPARE(arrived, expectedArrivals);
-    if (stop) {
+    const QString recordPath = run.supportFolder() + QStringLiteral("/Sending.txt");
+    if (term) {
+        // The end of the session leaves the telling to the next start.
+        QCOMPARE(run.dialogs.messages(), QStringList());
+        QCOMPARE(held, 2);
+        QFile record(recordPath);
+        QCOMPARE(record.permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        recordLeft = record.readAll();
+    } else if (stop) {
         // Each message that did not arrive is named, the one held when the user stopped included.
         QCOMPARE(run.dialogs.messages(),
                  QStringList{"Sending was stopped: 3 of 4 messages did not go out. The document was not "
@@ -206,8 +271,14 @@ void TestSendInterrupted::quitDuringASend()
         QVERIFY(usableMeanwhile);
         QVERIFY(!relaunchedMeanwhile);
     }
+    // Left up, the question saw the send through, and the program closed it.
+    QCOMPARE(questionUpAtTheLastMessage, unanswered);
+    QCOMPARE(run.dialogs.questionsClosedUnanswered(), unanswered ? 1 : 0);
+    QVERIFY(run.dialogs.openQuestions().isEmpty());
+    // Told or not needed, the record is gone.
+    QCOMPARE(QFile::exists(recordPath), term);
     QCOMPARE(run.desktop.started().size(), how == QLatin1String("prefs") && !cancel ? 1 : 0);
-    if (how == QLatin1String("close") || how == QLatin1String("menu"))
+    if (how == QLatin1String("close") || how == QLatin1String("menu") || term)
         QCOMPARE(run.readSettings() != settingsBefore, !cancel);
     QCOMPARE(foldersDuringTheSend.size(), 1);
     QCOMPARE(sendFolders(), QStringList());

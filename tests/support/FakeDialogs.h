@@ -4,9 +4,11 @@
 #include "platform/widgets/DialogProvider.h"
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Stands in for the real dialogs while it lives: records every message and every dialog request,
 // and answers the dialogs in turn from the queued answers (cancel once the queue is empty).
@@ -32,9 +34,16 @@ public:
     int pendingAnswers() const { return int(m_answers.size()); }
 
     // Questions are answered in turn with these choices, by their text (the last choice, the one that
-    // cancels, once the queue is empty).
+    // cancels, once the queue is empty). A question asked without waiting is answered from the event
+    // loop, as a user would answer it; with the queue empty it stays up until answerOpenQuestion().
     void setNextChoice(const QString& choice) { m_choices.append(choice); }
     QList<Question> questions() const { return m_questions; }
+    // The questions asked without waiting that are still up, oldest first, with their text as it is now.
+    QList<Question> openQuestions() const;
+    // Answers the oldest question still up with this choice; false when none is up.
+    bool answerOpenQuestion(const QString& choice);
+    // How many questions the program closed unanswered.
+    int questionsClosedUnanswered() const { return m_closedUnanswered; }
 
     QStringList messages() const { return m_messages; }
     // Runs while each message is up, as the user would see the program then.
@@ -43,13 +52,30 @@ public:
 
     void messageBox(const QString& text) override;
     int choose(const QString& text, const QStringList& choices) override;
+    std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
+                                         std::function<void(int choice)> answered) override;
     std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,
                                        const QString& typeNames) override;
     std::optional<FolderItem> selectFolder(const FolderItem& initialFolder, const QString& actionButtonText,
                                            const QString& title, const QString& prompt) override;
 
 private:
+    struct OpenQuestion {
+        quint64 id;
+        Question question;
+        std::function<void(int)> answered;
+    };
+    class Handle;
+
     std::optional<FolderItem> nextAnswer();
+    void answer(quint64 id, const QString& choice);
+    QList<OpenQuestion>::iterator findOpen(quint64 id);
+
+    QList<OpenQuestion> m_open;
+    quint64 m_lastQuestionId = 0;
+    int m_closedUnanswered = 0;
+    // Ends the answers still posted when the fake goes.
+    QObject m_answerContext;
 
     QList<std::optional<FolderItem>> m_answers;
     QStringList m_choices;

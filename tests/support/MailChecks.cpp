@@ -3,19 +3,16 @@
 #include "app/MailCheck.h"
 #include "app/ScriptBridges.h"
 #include "platform/core/ScriptService.h"
+#include "tests/support/Patience.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 
-namespace {
-constexpr int patience = 30000;
-} // namespace
-
 bool waitForMailCheck()
 {
-    return QTest::qWaitFor([] { return !MailCheck::instance().isRunning(); }, patience);
+    return QTest::qWaitFor([] { return !MailCheck::instance().isRunning(); }, Patience);
 }
 
 QString checkedMailRunning()
@@ -24,7 +21,7 @@ QString checkedMailRunning()
     const QString kept = MailRunning({});
     if (answers.isEmpty() && !MailCheck::instance().isRunning())
         return kept;
-    if (answers.isEmpty() && !answers.wait(patience))
+    if (answers.isEmpty() && !answers.wait(Patience))
         return QStringLiteral("no answer");
     return answers.constLast().value(0).toString();
 }

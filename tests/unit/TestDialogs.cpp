@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,8 @@ private slots:
     void enteringFolderDocumentChoosesIt();
     void questionGivesTheChoiceTaken_data();
     void questionGivesTheChoiceTaken();
+    void questionAskedWithoutWaiting_data();
+    void questionAskedWithoutWaiting();
 
 private:
     void registerType(const QString& name, const QString& extensions, bool storedAsFolder = false);
@@ -88,7 +91,13 @@ void TestDialogs::entryPointsReachInstalledProvider()
         QCOMPARE(Dialogs::choose(QStringLiteral("Which?"), choices), 1);
         // Once the answers run out, the last choice, as Escape gives it.
         QCOMPARE(Dialogs::choose(QStringLiteral("Again?"), choices), 2);
-        QCOMPARE(fake.questions().size(), 2);
+        std::optional<int> taken;
+        const std::unique_ptr<PendingQuestion> open =
+            Dialogs::ask(QStringLiteral("Later?"), choices, [&taken](int choice) { taken = choice; });
+        QCOMPARE(fake.openQuestions().size(), 1);
+        QVERIFY(fake.answerOpenQuestion(QStringLiteral("One")));
+        QCOMPARE(taken, std::optional(0));
+        QCOMPARE(fake.questions().size(), 3);
         QCOMPARE(fake.questions().first().text, QStringLiteral("Which?"));
         QCOMPARE(fake.questions().first().choices, choices);
 
@@ -210,6 +219,47 @@ void TestDialogs::questionGivesTheChoiceTaken()
     QCOMPARE(answer, std::optional(choice));
     shown.sort();
     QCOMPARE(shown, QStringList({"<b>When?</b>", "Later", "Never", "Now"}));
+}
+
+void TestDialogs::questionAskedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("a click takes its button") << "Later" << 1;
+    QTest::newRow("Escape takes the last") << "Escape" << 2;
+    QTest::newRow("closed by the program, unanswered") << "close" << -1;
+}
+
+// The real box, asked without a wait: the caller goes on while it is up, and the program can close it.
+void TestDialogs::questionAskedWithoutWaiting()
+{
+    QFETCH(QString, action);
+    QFETCH(int, choice);
+    const QStringList choices{QStringLiteral("Now"), QStringLiteral("Later"), QStringLiteral("Never")};
+    std::optional<int> answer;
+    std::unique_ptr<PendingQuestion> question =
+        Dialogs::ask(QStringLiteral("<b>When?</b>"), choices, [&answer](int taken) { answer = taken; });
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+    QCOMPARE(box->text(), QStringLiteral("<b>When?</b>"));
+    QVERIFY(box->isVisible());
+    question->setText(QStringLiteral("<b>When, then?</b>"));
+    QCOMPARE(box->text(), QStringLiteral("<b>When, then?</b>"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    if (action == QLatin1String("close")) {
+        question.reset();
+    } else if (action == QLatin1String("Escape")) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == action)
+                button->click();
+        }
+    }
+    QTRY_VERIFY(!box);
+    QCOMPARE(answer, choice < 0 ? std::nullopt : std::optional(choice));
+    // Closing what was answered already is harmless.
+    question.reset();
 }
 
 QTEST_MAIN(TestDialogs)

@@ -12,7 +12,7 @@ private slots:
     void quitBeforeExecReturnsAtOnce();
     void programQuittingEndsTheWait();
     void closedObjectsOutliveEveryHold();
-    void interruptEndsWaitsUntilNoHoldIsLeft();
+    void interruptEndsOnlyTheWorksWaits();
 };
 
 void TestEventLoopWait::runsTheEventLoopUntilQuit()
@@ -77,32 +77,44 @@ void TestEventLoopWait::closedObjectsOutliveEveryHold()
     QVERIFY(!object);
 }
 
-// Given up, the waits in progress end, and so does every wait started before the last hold lets go;
-// after that, and with no hold at all, waits run as before.
-void TestEventLoopWait::interruptEndsWaitsUntilNoHoldIsLeft()
+// Given up, the work's waits in progress end, and so does every wait its code starts until it is
+// over; the waits of handlers that run meanwhile, and every wait once the work is over, run as before.
+void TestEventLoopWait::interruptEndsOnlyTheWorksWaits()
 {
     const auto waitsUntilQuit = [] {
         EventLoopWait wait;
         QTimer::singleShot(0, [&wait] { wait.quit(); });
         return wait.exec();
     };
-    EventLoopWait::interrupt();
-    QVERIFY(waitsUntilQuit());
     {
-        const EventLoopWait::Hold hold;
-        std::optional<bool> inner;
-        EventLoopWait outer;
+        EventLoopWait::Interruptible work;
+        std::optional<bool> othersWait;
+        std::optional<bool> othersWaitAfterTheInterruption;
+        EventLoopWait worksWait;
         QTimer::singleShot(0, [&] {
-            EventLoopWait nested;
-            QTimer::singleShot(0, [] { EventLoopWait::interrupt(); });
-            inner = nested.exec();
+            // Another handler, run while the work waits, waits for something of its own.
+            EventLoopWait others;
+            QTimer::singleShot(0, [&] {
+                work.interrupt();
+                // Ends the work's wait, which returns once this handler is done.
+                othersWaitAfterTheInterruption = waitsUntilQuit();
+                others.quit();
+            });
+            othersWait = others.exec();
         });
-        QVERIFY(!outer.exec());
-        QCOMPARE(inner, std::optional(false));
+        QVERIFY(!worksWait.exec());
+        QCOMPARE(othersWait, std::optional(true));
+        QCOMPARE(othersWaitAfterTheInterruption, std::optional(true));
+        QVERIFY(work.isInterrupted());
         EventLoopWait later;
         QVERIFY(!later.exec());
     }
     QVERIFY(waitsUntilQuit());
+    {
+        // A work that is never interrupted waits as any other.
+        const EventLoopWait::Interruptible work;
+        QVERIFY(waitsUntilQuit());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEventLoopWait)

@@ -311,6 +311,8 @@ void TestScriptService::quittingStopsTheScript()
     QFETCH(bool, quit);
     const QString pidFile = m_dir.path() + QStringLiteral("/quit.pid");
     QFile::remove(pidFile);
+    // The work that waits for the script, which the test gives up.
+    std::optional<EventLoopWait::Interruptible> work;
     QTimer started;
     connect(&started, &QTimer::timeout, [&] {
         if (QFileInfo(pidFile).size() > 0) {
@@ -318,13 +320,15 @@ void TestScriptService::quittingStopsTheScript()
             if (quit)
                 QCoreApplication::exit(0);
             else
-                EventLoopWait::interrupt();
+                work->interrupt();
         }
     });
     ScriptResult result;
     QTimer::singleShot(0, [&] {
         started.start(10);
+        work.emplace();
         result = ScriptService::instance().run(13, {pidFile}, 60s);
+        work.reset();
         QCoreApplication::exit(0);
     });
     QElapsedTimer clock;

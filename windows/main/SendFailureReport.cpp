@@ -1,10 +1,12 @@
 #include "windows/main/SendFailureReport.h"
 
+#include "app/SendRecord.h"
 #include "platform/core/Text.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr qsizetype listedAtMost = 10;
@@ -33,20 +35,30 @@ QString shown(const QString& text, qsizetype limit)
     return head + QChar(0x2026) + tail;
 }
 
-QString report(const QString& heading, const QList<SendFailure>& failures)
+QString shownRecipient(const QString& recipient)
+{
+    return shown(recipient.isEmpty() ? QStringLiteral("(empty address)") : recipient, addressLength);
+}
+
+// At most ten lines, then how many more there are.
+QString listed(const QList<SendFailure>& failures, const std::function<QString(const SendFailure&)>& line)
 {
     QStringList lines;
-    for (qsizetype i = 0; i < std::min(failures.size(), listedAtMost); ++i) {
-        const SendFailure& failure = failures.at(i);
-        const QString recipient =
-            failure.recipient.isEmpty() ? QStringLiteral("(empty address)") : failure.recipient;
-        lines << shown(recipient, addressLength) + QStringLiteral(": ") + shown(failure.reason, reasonLength);
-    }
+    for (qsizetype i = 0; i < std::min(failures.size(), listedAtMost); ++i)
+        lines << line(failures.at(i));
     if (failures.size() > listedAtMost)
         lines << QStringLiteral("and %1 more").arg(failures.size() - listedAtMost);
+    return lines.join(Text::endOfLine());
+}
 
-    const QString paragraph = Text::endOfLine() + Text::endOfLine();
-    QString text = heading + paragraph + lines.join(Text::endOfLine());
+const QString paragraph = Text::endOfLine() + Text::endOfLine();
+
+QString report(const QString& heading, const QList<SendFailure>& failures)
+{
+    const QString lines = listed(failures, [](const SendFailure& failure) {
+        return shownRecipient(failure.recipient) + QStringLiteral(": ") + shown(failure.reason, reasonLength);
+    });
+    QString text = heading + paragraph + lines;
     if (std::any_of(failures.cbegin(), failures.cend(),
                     [](const SendFailure& f) { return f.mailSetupFailed; }))
         text += paragraph + QStringLiteral("Check your mail settings and try again.");
@@ -66,4 +78,26 @@ QString SendStoppedReport(const QList<SendFailure>& failures, qsizetype total)
     return report(
         QStringLiteral("Sending was stopped: %1 did not go out. The document was not sent to:").arg(count),
         failures);
+}
+
+QString SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort)
+{
+    const QString heading = appTitle + QStringLiteral(" was ended while it was sending");
+    if (!cutShort.unreadable.isEmpty())
+        return heading + QStringLiteral(", and the record of that send, ") + cutShort.recordPath +
+               QStringLiteral(", could not be read: ") + cutShort.unreadable + QStringLiteral(".") +
+               paragraph + QStringLiteral("Some recipients may not have received the document.");
+    QString text = heading + QStringLiteral(" ") +
+                   shown(FolderItem(cutShort.document).name(), addressLength) + QStringLiteral(".");
+    if (!cutShort.notSent.isEmpty()) {
+        QList<SendFailure> notSent;
+        for (const QString& recipient : cutShort.notSent)
+            notSent.append({recipient, {}, false});
+        text += paragraph + QStringLiteral("The document was not sent to:") + paragraph +
+                listed(notSent, [](const SendFailure& failure) { return shownRecipient(failure.recipient); });
+    }
+    if (!cutShort.mayHaveGone.isEmpty())
+        text += paragraph + QStringLiteral("It may have been sent to ") +
+                shownRecipient(cutShort.mayHaveGone) + QStringLiteral(", whose message was going out then.");
+    return text;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/AddressDatabase.h"
+#include "platform/core/EventLoopWait.h"
 #include "platform/core/FolderItem.h"
+#include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/Window.h"
 
 #include <QList>
 #include <QPair>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Canvas;
@@ -167,6 +170,12 @@ private:
     void SaveAndQuit();
     // The check a quit passes while a send runs, with `left` of its `total` messages not out yet.
     bool AskToQuitWhileSending(qsizetype left, qsizetype total, std::function<void()> resume);
+    void QuitWhileSendingAnswered(int choice);
+    // Sends no further message and stops the one going out; `quietly`, nothing is shown at the end and
+    // the send's record stays for the next start.
+    void StopSending(bool quietly);
+    // Tells, once, of the recipients that a send cut short by the end of an earlier run did not reach.
+    void TellOfSendCutShort();
     // Fills a list with the rows read at start, when there are any, else with what the query gives
     // now; false (with the error shown once per window) when it gives nothing.
     bool LoadList(ListBox* list, const QString& sql, std::optional<QueryRows> readAtStart = std::nullopt);
@@ -188,7 +197,12 @@ private:
     // A quit asked during the send: the user is being asked, or chose to quit when it is over.
     bool m_quitAsked = false;
     std::function<void()> m_quitAfterSend;
+    // The question a quit asks while the send goes on; closed unanswered when the send is over first.
+    std::unique_ptr<PendingQuestion> m_quitQuestion;
     bool m_stopSending = false;
+    bool m_stopQuietly = false;
+    // The waits of the send in progress, which stopping it gives up.
+    EventLoopWait::Interruptible* m_sendWork = nullptr;
 };
 
 // The main window's single instance, built on the first reference.

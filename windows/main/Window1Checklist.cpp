@@ -5,6 +5,7 @@
 #include "app/NamedPictures.h"
 #include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
+#include "app/SendRecord.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Canvas.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 
 #include <utility>
 
@@ -131,40 +133,57 @@ void Window1::SendButtonA1_Action()
     App().setQuitCheck([this, &done, total = recipients.size()](std::function<void()> resume) {
         return AskToQuitWhileSending(total - done, total, std::move(resume));
     });
+    // Should the program be ended meanwhile, the next start names whom the document did not reach.
+    SendRecord record(*App().dFdr, document, recipients);
     {
         const BusyPointer busy;
         // What the messages share is made once and dropped when the loop ends, even when it stops early.
         const OutgoingMailSession session(App().AppTitle, *App().dFdr);
+        EventLoopWait::Interruptible work;
+        m_sendWork = &work;
         while (done < recipients.size() && !m_stopSending) {
             const QString& recipient = recipients.at(done);
+            record.sending(done);
             const OutgoingMailResult result =
                 OutgoingMail4({recipient, subject, sender, document}, session.folder());
             ++done;
-            if (!result.sent)
-                failures.append(
-                    m_stopSending
-                        ? SendFailure{recipient, QStringLiteral("stopped while it was going out"), false}
-                        : SendFailure{recipient, result.reason, result.mailSetupFailed});
+            if (!result.sent && m_stopSending) {
+                failures.append({recipient, QStringLiteral("stopped while it was going out"), false});
+            } else if (!result.sent) {
+                failures.append({recipient, result.reason, result.mailSetupFailed});
+                record.failed(done - 1);
+            }
+            if (m_quitQuestion && done < recipients.size())
+                m_quitQuestion->setText(
+                    QuitWhileSendingQuestion(App().AppTitle, recipients.size() - done, recipients.size()));
             EventLoopWait::yield();
         }
+        m_sendWork = nullptr;
     }
     for (qsizetype i = done; i < recipients.size(); ++i)
         failures.append({recipients.at(i), QStringLiteral("sending was stopped"), false});
     m_sending = false;
+    // Still unanswered, the question is overtaken: the quit goes on as after "Quit After Sending".
+    m_quitQuestion.reset();
     if (focusOnSend && frame()->focusWidget() == content()) {
         Timer2_Action();
         if (SendButtonA1->isEnabled())
             SendButtonA1->setFocus();
     }
-    const StartSettings* settings = App().startSettings();
-    if (!failures.isEmpty())
-        Dialogs::messageBox(m_stopSending ? SendStoppedReport(failures, recipients.size())
-                                          : SendFailureReport(failures));
-    else if (settings && settings->chime && App().MySound1)
-        App().MySound1->play();
+    // Ended from outside, the program tells nothing now and leaves the record to the next start.
+    if (!m_stopQuietly) {
+        record.finish();
+        const StartSettings* settings = App().startSettings();
+        if (!failures.isEmpty())
+            Dialogs::messageBox(m_stopSending ? SendStoppedReport(failures, recipients.size())
+                                              : SendFailureReport(failures));
+        else if (settings && settings->chime && App().MySound1)
+            App().MySound1->play();
+    }
     App().setQuitCheck({});
     m_quitAsked = false;
     m_stopSending = false;
+    m_stopQuietly = false;
     // The quit asked for meanwhile goes on as it would have gone had no send been running.
     if (const std::function<void()> quit = std::exchange(m_quitAfterSend, {}))
         quit();
@@ -172,29 +191,65 @@ void Window1::SendButtonA1_Action()
 
 bool Window1::AskToQuitWhileSending(qsizetype left, qsizetype total, std::function<void()> resume)
 {
+    // Nobody is there to answer a question at a logout or a shutdown: the send stops as the user
+    // would stop it, whatever was asked or chosen before.
+    if (App().isEnding()) {
+        m_quitQuestion.reset();
+        m_quitAsked = true;
+        m_quitAfterSend = std::move(resume);
+        if (left > 0)
+            StopSending(true);
+        return false;
+    }
     // One question per send: a quit that comes while it is up, or once the user chose to quit when the
     // send is over, goes with that answer.
     if (m_quitAsked)
         return false;
     m_quitAsked = true;
-    // Every message is out, and the send is only being reported: nothing is left to ask about.
-    if (left == 0) {
-        m_quitAfterSend = std::move(resume);
-        return false;
-    }
-    const auto choice = QuitWhileSendingChoice(
-        Dialogs::choose(QuitWhileSendingQuestion(App().AppTitle, left, total), QuitWhileSendingChoices()));
-    if (choice == QuitWhileSendingChoice::KeepRunning) {
-        m_quitAsked = false;
-        return false;
-    }
     m_quitAfterSend = std::move(resume);
-    if (choice == QuitWhileSendingChoice::StopAndQuit) {
-        m_stopSending = true;
-        // The message going out now is given up too: its script is stopped.
-        EventLoopWait::interrupt();
-    }
+    // Every message is out, and the send is only being reported: nothing is left to ask about.
+    if (left == 0)
+        return false;
+    // Asked without a wait of its own, under which the send would stand still until the answer.
+    m_quitQuestion =
+        Dialogs::ask(QuitWhileSendingQuestion(App().AppTitle, left, total), QuitWhileSendingChoices(),
+                     [this](int choice) { QuitWhileSendingAnswered(choice); });
     return false;
+}
+
+void Window1::QuitWhileSendingAnswered(int choice)
+{
+    m_quitQuestion.reset();
+    switch (QuitWhileSendingChoice(choice)) {
+    case QuitWhileSendingChoice::KeepRunning:
+        m_quitAsked = false;
+        m_quitAfterSend = {};
+        break;
+    case QuitWhileSendingChoice::StopAndQuit:
+        StopSending(false);
+        break;
+    case QuitWhileSendingChoice::QuitAfterSending:
+        break;
+    }
+}
+
+void Window1::StopSending(bool quietly)
+{
+    m_stopSending = true;
+    m_stopQuietly = quietly;
+    // The message going out now is given up too: its script is stopped.
+    if (m_sendWork)
+        m_sendWork->interrupt();
+}
+
+void Window1::TellOfSendCutShort()
+{
+    // Taken now, before a send of this run can write its own record; told once the window is up, so
+    // that the box has the program behind it.
+    if (const std::optional<SendCutShort> cutShort = SendRecord::takeLeft(*App().dFdr))
+        QTimer::singleShot(0, frame(), [text = SendCutShortReport(App().AppTitle, *cutShort)] {
+            Dialogs::messageBox(text);
+        });
 }
 
 // Like every setting that acts from the next start on, the default subject is taken as start-up read

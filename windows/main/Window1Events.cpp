@@ -24,6 +24,7 @@ void Window1::Event_Open()
         UpdateCheck->get(QString::fromUtf8(BuildSettings::UpdateCheckURL));
     Module1::WindowLeft = left();
     Module1::WindowTop = top();
+    TellOfSendCutShort();
 }
 
 void Window1::Event_Moved()
