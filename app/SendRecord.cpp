@@ -43,23 +43,20 @@ SendCutShort unreadable(const QString& path, const QString& why)
 SendCutShort read(const FolderItem& record, qint64 size)
 {
     const QString path = record.absolutePath();
-    if (size > largestRecord)
-        return unreadable(path, QStringLiteral("it is too large"));
     TextInputStream stream;
-    if (!stream.open(record))
-        return unreadable(path, stream.errorString());
+    if (!stream.open(record, largestRecord))
+        return unreadable(path,
+                          size > largestRecord ? QStringLiteral("it is too large") : stream.errorString());
     QString document;
     QStringList recipients;
     qsizetype inFlight = -1;
     QSet<qsizetype> failed;
-    qint64 readSoFar = 0;
     bool first = true;
     while (!stream.eof()) {
         const QString line = stream.readLine();
-        // The file may have grown since its size was taken.
-        readSoFar += line.size() + 1;
-        if (readSoFar > largestRecord)
-            return unreadable(path, QStringLiteral("it is too large"));
+        // Past the bound, should the file have grown since its size was taken.
+        if (stream.failed())
+            return unreadable(path, stream.errorString());
         const qsizetype tab = line.indexOf(separator);
         const QString key = line.left(tab);
         const QString value = tab < 0 ? QString() : line.mid(tab + 1);

@@ -75,7 +75,9 @@ void prepare(QProcess& process, const FolderItem& script, const QList<ScriptPara
 
 void stop(QProcess& process)
 {
-    ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+    // A script that never started has no group, and kill(0) would end the program's own.
+    if (const pid_t group = static_cast<pid_t>(process.processId()); group > 0)
+        ::kill(-group, SIGKILL);
 }
 
 // What the ended script gave back; timedOut as the caller found it.

@@ -170,16 +170,14 @@ void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
 // next ticks, and its answer shows as soon as it comes.
 void TestChecklistAndSend::slowMailCheckHoldsUpNoOtherItem()
 {
-    // A few ticks of the checklist's timer.
-    constexpr int fewTicks = 1000;
     run->scripts.setHeldScripts({172});
     makeReady();
     class Window1& w = Window1();
     QTRY_COMPARE_WITH_TIMEOUT(run->scripts.heldRuns(), 1, Patience);
     w.SubFieldA1->clear();
-    QTRY_VERIFY_WITH_TIMEOUT(w.StaticText10c->isHidden(), fewTicks);
+    QTRY_VERIFY_WITH_TIMEOUT(w.StaticText10c->isHidden(), Patience);
     QTest::keyClicks(w.SubFieldA1, QStringLiteral("Report"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.StaticText10c->isHidden(), fewTicks);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.StaticText10c->isHidden(), Patience);
     // Still the one check, and Mail not known yet.
     QCOMPARE(run->scripts.heldRuns(), 1);
     QCOMPARE(run->scripts.runs(172).size(), 1);

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -256,15 +257,22 @@ void TestSingleInstance::leftoversOfACrashAreTakenOver()
 
 void TestSingleInstance::copyThatDoesNotListenYetIsAskedOnceItDoes()
 {
-    // A first copy that has taken the lock but not yet opened its socket.
+    // A first copy that has taken the lock but does not answer yet: no socket at first, then one that
+    // drops the first caller unanswered, so that the second copy reaches it only by asking again.
     const int lock = holdLock();
     QVERIFY(lock >= 0);
     auto second = std::async(std::launch::async, [folder = *m_folder] {
         return SingleInstance(Program, folder).start(PatienceDuration);
     });
     QLocalServer first;
-    connect(&first, &QLocalServer::newConnection, [&first] {
+    bool dropped = false;
+    connect(&first, &QLocalServer::newConnection, [&first, &dropped] {
         QLocalSocket* client = first.nextPendingConnection();
+        if (!std::exchange(dropped, true)) {
+            client->abort();
+            client->deleteLater();
+            return;
+        }
         connect(client, &QLocalSocket::readyRead, [client] {
             if (client->canReadLine() && client->readLine() == SingleInstance::Request)
                 client->write(SingleInstance::Answer);
@@ -279,13 +287,21 @@ void TestSingleInstance::copyThatDoesNotListenYetIsAskedOnceItDoes()
 
 void TestSingleInstance::copyThatEndsLeavesTheLockToTheNext()
 {
-    // A first copy that is ending: its socket is gone, its lock not yet.
+    // A first copy that is ending as the second asks it: it drops the caller, closes its socket and
+    // then gives up its lock, which the second copy, asking again, takes.
     const int lock = holdLock();
     QVERIFY(lock >= 0);
-    auto ending = std::async(std::launch::async, [lock] { ::close(lock); });
-    SingleInstance second(Program, *m_folder);
-    QCOMPARE(second.start(PatienceDuration), SingleInstance::Start::First);
-    ending.wait();
+    QVERIFY(QDir().mkpath(runtime() + QStringLiteral("/Prog")));
+    QLocalServer first;
+    connect(&first, &QLocalServer::newConnection, [&first, lock] {
+        QLocalSocket* client = first.nextPendingConnection();
+        first.close();
+        ::close(lock);
+        client->abort();
+        client->deleteLater();
+    });
+    QVERIFY(first.listen(SingleInstance::socketPath(Program, *m_folder)));
+    QCOMPARE(startElsewhere(*m_folder, PatienceDuration), SingleInstance::Start::First);
 }
 
 void TestSingleInstance::copiesStartedAtOnceLeaveOneThatWasAsked()

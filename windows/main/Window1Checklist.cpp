@@ -172,13 +172,15 @@ void Window1::SendButtonA1_Action()
     }
     // Ended from outside, the program tells nothing now and leaves the record to the next start.
     if (!m_stopQuietly) {
-        record.finish();
         const StartSettings* settings = App().startSettings();
         if (!failures.isEmpty())
             Dialogs::messageBox(m_stopSending ? SendStoppedReport(failures, recipients.size())
                                               : SendFailureReport(failures));
         else if (settings && settings->chime && App().MySound1)
             App().MySound1->play();
+        // Only once the user has read the report: a logout while its box is up leaves the record for
+        // the next start to tell.
+        record.finish();
     }
     App().setQuitCheck({});
     m_quitAsked = false;
