@@ -128,10 +128,8 @@ void App::Event_NewDocument() {}
 
 void App::onTerminate()
 {
-    if (m_windows.quitAsFromTheMenu)
-        m_windows.quitAsFromTheMenu();
-    else
-        quit(0);
+    if (!m_windows.quitAsFromTheMenu || !m_windows.quitAsFromTheMenu())
+        Application::onTerminate();
 }
 
 bool App::FileNew_Action()

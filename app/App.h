@@ -24,8 +24,9 @@ struct AppWindows {
     // The windows a later start brings to the front when none of the program's is frontmost, the
     // first that shows.
     std::function<std::vector<Window*>()> frontCandidates;
-    // Quits as File > Quit does, settings saved; the way SIGTERM ends the program.
-    std::function<void()> quitAsFromTheMenu;
+    // Quits as File > Quit does, settings saved, the way SIGTERM ends the program; false when there is
+    // no main window to quit from.
+    std::function<bool()> quitAsFromTheMenu;
 };
 
 // The product name: the application's title, and the name of its support folder.

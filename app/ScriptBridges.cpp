@@ -20,25 +20,28 @@ constexpr int documentRefused = 66;
 // Where the send script may keep what is the same for every message of one send.
 const QString sendCacheVariable = QStringLiteral("OUTGOINGMAIL4_CACHE");
 
+ScriptParameter scriptParameter(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    return value.toString();
+}
+
+// For a script the bridge waits for, yielding to the event loop after each parameter, as every loop
+// of the program does.
 QList<ScriptParameter> scriptParameters(const QVariantList& values)
 {
     QList<ScriptParameter> parameters;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant& value = values.at(i);
-        if (value.typeId() == QMetaType::Int)
-            parameters.append(value.toInt());
-        else
-            parameters.append(value.toString());
+    for (const QVariant& value : values) {
+        parameters.append(scriptParameter(value));
         EventLoopWait::yield();
     }
     return parameters;
 }
 
-ScriptResult runScript(int id, const QVariantList& values,
-                       std::chrono::milliseconds limit = ScriptService::defaultTimeLimit,
-                       const ScriptService::Environment& environment = {})
+ScriptResult runScript(int id, const QVariantList& values)
 {
-    return ScriptService::instance().run(id, scriptParameters(values), limit, environment);
+    return ScriptService::instance().run(id, scriptParameters(values), ScriptService::defaultTimeLimit);
 }
 
 QString sendFailureReason(const ScriptResult& result)
@@ -91,18 +94,28 @@ QString Mail_FullName(const QVariantList& parameters)
     return runScript(174, parameters).output;
 }
 
-OutgoingMailResult OutgoingMail4(const QVariantList& parameters, const QString& sendFolder)
+void OutgoingMail4(const QVariantList& parameters, const QString& sendFolder, QObject* context,
+                   std::function<void(const OutgoingMailResult&)> sent)
 {
+    // Nothing waits here, so nothing yields: the event loop runs between the messages anyway.
+    QList<ScriptParameter> values;
+    for (const QVariant& value : parameters)
+        values.append(scriptParameter(value));
+    const auto outcome = [sent = std::move(sent)](const ScriptResult& result) {
+        if (result.ok) {
+            sent({true, QString(), false});
+            return;
+        }
+        qWarning().noquote() << QStringLiteral("Sending failed (%1): %2")
+                                    .arg(result.timedOut ? QStringLiteral("timed out")
+                                                         : QStringLiteral("status %1").arg(result.exitCode),
+                                         result.errorOutput.trimmed());
+        const bool blamesInput = result.exitCode == addressRefused || result.exitCode == documentRefused;
+        sent({false, sendFailureReason(result), !blamesInput});
+    };
     // Always set, so that a variable the program inherited cannot point the script elsewhere.
-    const ScriptResult result = runScript(177, parameters, sendLimit, {{sendCacheVariable, sendFolder}});
-    if (result.ok)
-        return {true, QString(), false};
-    qWarning().noquote() << QStringLiteral("Sending failed (%1): %2")
-                                .arg(result.timedOut ? QStringLiteral("timed out")
-                                                     : QStringLiteral("status %1").arg(result.exitCode),
-                                     result.errorOutput.trimmed());
-    const bool blamesInput = result.exitCode == addressRefused || result.exitCode == documentRefused;
-    return {false, sendFailureReason(result), !blamesInput};
+    ScriptService::instance().start(177, values, sendLimit, context, outcome,
+                                    {{sendCacheVariable, sendFolder}});
 }
 
 void LaunchSelf(const QVariantList& parameters)

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
+class QObject;
+
 // The program reaches Mail and the address book only through the package's scripts, one bridge per
 // script. An empty list runs the script without parameters; otherwise each element becomes a
 // parameter in list order: a 32-bit int as an integer, anything else as its string form.
@@ -33,8 +37,10 @@ struct OutgoingMailResult {
     bool mailSetupFailed = false;
 };
 
-// Sends one message (recipient, subject, sender, document path). The runs given the folder of one
-// OutgoingMailSession share there what does not change from one recipient to the next; with an empty
-// folder each message is made afresh.
-OutgoingMailResult OutgoingMail4(const QVariantList& parameters, const QString& sendFolder);
+// Sends one message (recipient, subject, sender, document path) in the background: `sent` gets what
+// became of it on the event loop, unless `context` goes first, which stops the message going out. The
+// runs given the folder of one OutgoingMailSession share there what does not change from one
+// recipient to the next; with an empty folder each message is made afresh.
+void OutgoingMail4(const QVariantList& parameters, const QString& sendFolder, QObject* context,
+                   std::function<void(const OutgoingMailResult&)> sent);
 void LaunchSelf(const QVariantList& parameters);

@@ -1,35 +1,35 @@
 #include "app/SendRecord.h"
 
+#include "platform/core/Text.h"
 #include "platform/core/TextInputStream.h"
-#include "platform/core/TextOutputStream.h"
 
+#include <QFile>
 #include <QSet>
 #include <QtDebug>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 const QString recordName = QStringLiteral("Sending.txt");
 const QString documentKey = QStringLiteral("document");
 const QString recipientKey = QStringLiteral("to");
+// Ends the recipients, so that cutting the record's last line never takes one of them.
+const QString beginKey = QStringLiteral("begin");
 const QString sendingKey = QStringLiteral("sending");
 const QString failedKey = QStringLiteral("failed");
+const QString endedKey = QStringLiteral("ended");
 constexpr QChar separator = QLatin1Char('\t');
 // Far past the record of any list a user keeps (50,000 recipients take about 3 MB), and small enough
 // that an odd file cannot hold up a start.
 constexpr qint64 largestRecord = 32 * 1024 * 1024;
 
-// One value per line: a line break, a tab or any other control character becomes a space. The record
-// only names things for the user, who sees them so anyway.
+// One value per line. The record only names things for the user, who sees them as one line anyway.
 QString field(const QString& key, const QString& value)
 {
-    QString line = value;
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    return key + separator + line;
+    return key + separator + Text::singleLine(value);
 }
 
 SendCutShort unreadable(const QString& path, const QString& why)
@@ -40,6 +40,8 @@ SendCutShort unreadable(const QString& path, const QString& why)
     return cutShort;
 }
 
+const QString damaged = QStringLiteral("it is damaged");
+
 SendCutShort read(const FolderItem& record, qint64 size)
 {
     const QString path = record.absolutePath();
@@ -49,33 +51,46 @@ SendCutShort read(const FolderItem& record, qint64 size)
                           size > largestRecord ? QStringLiteral("it is too large") : stream.errorString());
     QString document;
     QStringList recipients;
+    bool first = true;
+    bool begun = false;
+    bool ended = false;
+    // The line that a failed write left cut short, and what was known before it, is the record's end.
+    bool cut = false;
     qsizetype inFlight = -1;
     QSet<qsizetype> failed;
-    bool first = true;
-    while (!stream.eof()) {
+    while (!stream.eof() && !cut) {
         const QString line = stream.readLine();
         // Past the bound, should the file have grown since its size was taken.
         if (stream.failed())
             return unreadable(path, stream.errorString());
+        if (!stream.lineEnded()) {
+            cut = true;
+            break;
+        }
         const qsizetype tab = line.indexOf(separator);
         const QString key = line.left(tab);
         const QString value = tab < 0 ? QString() : line.mid(tab + 1);
         bool isNumber = false;
         const qsizetype index = value.toLongLong(&isNumber);
         const bool isIndex = isNumber && index >= 0 && index < recipients.size();
-        if (tab < 0 || first != (key == documentKey))
-            return unreadable(path, QStringLiteral("it is damaged"));
+        const bool logging = begun || inFlight >= 0;
+        if (first != (key == documentKey) || ended)
+            return unreadable(path, damaged);
         first = false;
-        if (key == documentKey)
+        if (key == documentKey && tab >= 0)
             document = value;
-        else if (key == recipientKey)
+        else if (key == recipientKey && tab >= 0 && !logging)
             recipients << value;
+        else if (line == beginKey && !logging)
+            begun = true;
         else if (key == sendingKey && isIndex && index > inFlight)
             inFlight = index;
         else if (key == failedKey && isIndex && index <= inFlight)
             failed.insert(index);
+        else if (line == endedKey && inFlight == recipients.size() - 1)
+            ended = true;
         else
-            return unreadable(path, QStringLiteral("it is damaged"));
+            return unreadable(path, damaged);
     }
     if (first)
         return unreadable(path, size == 0 ? QStringLiteral("it is empty") : stream.errorString());
@@ -83,11 +98,15 @@ SendCutShort read(const FolderItem& record, qint64 size)
     SendCutShort cutShort;
     cutShort.recordPath = path;
     cutShort.document = document;
+    cutShort.ended = ended;
     for (qsizetype i = 0; i < recipients.size(); ++i) {
-        if (i == inFlight && !failed.contains(i))
-            cutShort.mayHaveGone = recipients.at(i);
-        else if (i > inFlight || failed.contains(i))
-            cutShort.notSent << recipients.at(i);
+        const QString& recipient = recipients.at(i);
+        if (failed.contains(i) || (i > inFlight && !cut))
+            cutShort.notSent << recipient;
+        else if (i >= inFlight && cut)
+            cutShort.unknown << recipient;
+        else if (i == inFlight && !ended)
+            cutShort.mayHaveGone = recipient;
     }
     return cutShort;
 }
@@ -95,54 +114,67 @@ SendCutShort read(const FolderItem& record, qint64 size)
 
 SendRecord::SendRecord(const FolderItem& supportFolder, const QString& document,
                        const QStringList& recipients)
+    : m_path(supportFolder.child(recordName).absolutePath())
 {
-    const FolderItem record = supportFolder.child(recordName);
-    TextOutputStream stream;
-    if (stream.create(record, TextOutputStream::Access::Private)) {
-        stream.writeLine(field(documentKey, document));
-        for (const QString& recipient : recipients)
-            stream.writeLine(field(recipientKey, recipient));
-        if (stream.close()) {
-            m_file.setFileName(record.absolutePath());
-            // Unbuffered: each line is out of the program as soon as it is written, should it be killed.
-            if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-                return;
-        }
+    QString text = field(documentKey, document) + QLatin1Char('\n');
+    for (const QString& recipient : recipients)
+        text += field(recipientKey, recipient) + QLatin1Char('\n');
+    text += beginKey + QLatin1Char('\n');
+    if (!m_file.create(FolderItem(m_path), text.toUtf8())) {
+        m_cut = true;
+        m_unkeptFrom = 0;
+        m_problem = m_file.errorString();
     }
-    qWarning().noquote() << QStringLiteral(
-                                "The send could not be recorded in %1: %2; should it be cut short, "
-                                "the next start cannot tell which recipients it missed.")
-                                .arg(record.absolutePath(), stream.errorString().isEmpty()
-                                                                ? m_file.errorString()
-                                                                : stream.errorString());
 }
 
 void SendRecord::sending(qsizetype index)
 {
-    append(field(sendingKey, QString::number(index)));
+    write(field(sendingKey, QString::number(index)), index);
 }
 
 void SendRecord::failed(qsizetype index)
 {
-    append(field(failedKey, QString::number(index)));
+    write(field(failedKey, QString::number(index)), index);
 }
 
-void SendRecord::append(const QString& line)
+void SendRecord::ended()
 {
-    // One write per line, so a kill never leaves half of one.
-    if (m_file.isOpen())
-        m_file.write((line + QLatin1Char('\n')).toUtf8());
+    // Every fate is known to the program by now: a failure here costs the next start only the certainty
+    // about the last recipient, should the user not read the report.
+    write(endedKey, std::nullopt);
 }
 
-void SendRecord::finish()
+void SendRecord::write(const QString& line, std::optional<qsizetype> recipient)
 {
-    if (!m_file.isOpen())
+    if (m_cut || !m_file.isOpen())
         return;
-    m_file.close();
-    m_file.remove();
+    // One write per line, so a kill never leaves half of one.
+    const qint64 before = m_file.size();
+    if (m_file.append((line + QLatin1Char('\n')).toUtf8()))
+        return;
+    const QString problem = m_file.errorString();
+    // Cut inside the last whole line, which needs no room on the disk: the next start then knows that
+    // the send went on unrecorded from there, rather than taking the record for all there was.
+    if (!m_file.truncate(before - 1))
+        qWarning().noquote() << QStringLiteral("The record of the send, %1, could not be cut short: %2")
+                                    .arg(m_path, m_file.errorString());
+    // No later line may follow one that is missing.
+    m_cut = true;
+    if (recipient) {
+        m_unkeptFrom = *recipient;
+        m_problem = problem;
+    }
 }
 
-std::optional<SendCutShort> SendRecord::takeLeft(const FolderItem& supportFolder)
+bool SendRecord::finish()
+{
+    if (m_file.remove())
+        return true;
+    m_problem = m_file.errorString();
+    return false;
+}
+
+std::optional<SendCutShort> SendRecord::readLeft(const FolderItem& supportFolder)
 {
     const FolderItem record = supportFolder.child(recordName);
     const QByteArray path = QFile::encodeName(record.absolutePath());
@@ -154,8 +186,13 @@ std::optional<SendCutShort> SendRecord::takeLeft(const FolderItem& supportFolder
     struct stat target {};
     const qint64 size =
         ::stat(path.constData(), &target) == 0 && S_ISREG(target.st_mode) ? target.st_size : 0;
-    const SendCutShort cutShort = read(record, size);
-    // Told once, whatever stood there; a link goes, not what it leads to.
-    QFile::remove(record.absolutePath());
-    return cutShort;
+    return read(record, size);
+}
+
+bool SendRecord::removeLeft(const SendCutShort& told, QString& why)
+{
+    if (::unlink(QFile::encodeName(told.recordPath).constData()) == 0 || errno == ENOENT)
+        return true;
+    why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }

@@ -41,10 +41,10 @@ void NewAppInstance()
                                                       ImplicitInstance<class WindowP>::existing()};
                       },
                       [] {
-                          if (class Window1* main = ImplicitInstance<class Window1>::existing())
+                          class Window1* main = ImplicitInstance<class Window1>::existing();
+                          if (main)
                               main->FileQuit_Action();
-                          else
-                              App().quit(0);
+                          return main != nullptr;
                       }});
     MenuBar1();
 }

@@ -7,26 +7,12 @@
 
 namespace {
 int g_holds = 0;
-// The interruptible work whose own code runs now; none while the event loop runs other handlers.
-EventLoopWait::Interruptible* g_currentWork = nullptr;
 
 QList<QPointer<QObject>>& pendingDeletions()
 {
     static QList<QPointer<QObject>> objects;
     return objects;
 }
-
-// Whatever runs in a nested event loop belongs to no interruptible work until it declares its own.
-class OutsideTheWork {
-public:
-    OutsideTheWork() : m_work(std::exchange(g_currentWork, nullptr)) {}
-    ~OutsideTheWork() { g_currentWork = m_work; }
-    OutsideTheWork(const OutsideTheWork&) = delete;
-    OutsideTheWork& operator=(const OutsideTheWork&) = delete;
-
-private:
-    EventLoopWait::Interruptible* m_work;
-};
 } // namespace
 
 EventLoopWait::Hold::Hold()
@@ -47,34 +33,12 @@ EventLoopWait::Hold::~Hold()
     }
 }
 
-EventLoopWait::Interruptible::Interruptible() : m_outer(std::exchange(g_currentWork, this)) {}
-
-EventLoopWait::Interruptible::~Interruptible()
-{
-    g_currentWork = m_outer;
-}
-
-void EventLoopWait::Interruptible::interrupt()
-{
-    m_interrupted = true;
-    for (QEventLoop* loop : std::as_const(m_loops))
-        loop->quit();
-}
-
-EventLoopWait::EventLoopWait() : m_work(g_currentWork) {}
+EventLoopWait::EventLoopWait() = default;
 
 bool EventLoopWait::exec()
 {
-    if (m_quitRequested || (m_work && m_work->m_interrupted))
-        return m_quitRequested;
-    if (m_work)
-        m_work->m_loops.append(&m_loop);
-    {
-        const OutsideTheWork outside;
+    if (!m_quitRequested)
         m_loop.exec();
-    }
-    if (m_work)
-        m_work->m_loops.removeOne(&m_loop);
     return m_quitRequested;
 }
 
@@ -92,7 +56,6 @@ bool EventLoopWait::isWaiting()
 void EventLoopWait::yield()
 {
     const Hold hold;
-    const OutsideTheWork outside;
     QCoreApplication::processEvents();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEventLoop>
-#include <QList>
 
 class QObject;
 
@@ -22,32 +21,12 @@ public:
         Hold& operator=(const Hold&) = delete;
     };
 
-    // The waits of one piece of work, which can be given up together while the program goes on: the
-    // waits its own code starts while this lives, not those of handlers that run while it waits.
-    class Interruptible {
-    public:
-        Interruptible();
-        ~Interruptible();
-        Interruptible(const Interruptible&) = delete;
-        Interruptible& operator=(const Interruptible&) = delete;
-
-        // Ends its waits in progress, and from now on each of its waits returns at once.
-        void interrupt();
-        bool isInterrupted() const { return m_interrupted; }
-
-    private:
-        friend class EventLoopWait;
-        Interruptible* m_outer;
-        QList<QEventLoop*> m_loops;
-        bool m_interrupted = false;
-    };
-
     EventLoopWait();
     EventLoopWait(const EventLoopWait&) = delete;
     EventLoopWait& operator=(const EventLoopWait&) = delete;
 
     // Runs the event loop until quit(). False when it ended because the program is quitting, which
-    // ends every running event loop and lets no new one start, or because its work was interrupted.
+    // ends every running event loop and lets no new one start.
     bool exec();
     // Ends exec(), or makes it return at once when it has not started yet.
     void quit();
@@ -63,7 +42,5 @@ public:
 private:
     Hold m_hold;
     QEventLoop m_loop;
-    // The work this wait belongs to, if it can be interrupted.
-    Interruptible* m_work;
     bool m_quitRequested = false;
 };

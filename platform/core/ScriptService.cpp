@@ -56,82 +56,87 @@ ScriptResult notStarted(int id, const QProcess& process)
     return failure(QStringLiteral("Script %1 could not start: %2").arg(id).arg(process.errorString()));
 }
 
-void prepare(QProcess& process, const FolderItem& script, const QList<ScriptParameter>& parameters,
-             const ScriptService::Environment& environment)
-{
-    process.setProgram(script.absolutePath());
-    process.setArguments(argumentsOf(parameters));
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!environment.isEmpty()) {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
-            variables.insert(variable.key(), variable.value());
-        process.setProcessEnvironment(variables);
-    }
-    // A group of its own lets a time-out stop the script's children too (msmtp, say), not just
-    // the script, which would leave them running with our pipes open.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-}
-
-void stop(QProcess& process)
-{
-    // A script that never started has no group, and kill(0) would end the program's own.
-    if (const pid_t group = static_cast<pid_t>(process.processId()); group > 0)
-        ::kill(-group, SIGKILL);
-}
-
-// What the ended script gave back; timedOut as the caller found it.
-ScriptResult resultOf(QProcess& process, bool timedOut)
-{
-    ScriptResult result;
-    result.timedOut = timedOut;
-    result.output = withoutTrailingLineEnd(QString::fromUtf8(process.readAllStandardOutput()));
-    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
-    if (!timedOut && process.exitStatus() == QProcess::NormalExit) {
-        result.exitCode = process.exitCode();
-        result.ok = result.exitCode == 0;
-    }
-    return result;
-}
-
-// A script started in the background, stopped at its limit; it ends with its process group when it
-// goes before the script.
-class BackgroundScript : public QProcess {
+// A script run bounded in time: at its limit, or when the object goes while the script still runs,
+// the script is killed with everything it started.
+class LimitedScript : public QProcess {
 public:
-    BackgroundScript(std::chrono::milliseconds timeLimit, QObject* parent) : QProcess(parent)
+    LimitedScript(const FolderItem& script, const QList<ScriptParameter>& parameters,
+                  const ScriptService::Environment& environment, std::chrono::milliseconds timeLimit,
+                  QObject* parent = nullptr)
+        : QProcess(parent)
     {
+        setProgram(script.absolutePath());
+        setArguments(argumentsOf(parameters));
+        setStandardInputFile(QProcess::nullDevice());
+        if (!environment.isEmpty()) {
+            QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+            for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
+                variables.insert(variable.key(), variable.value());
+            setProcessEnvironment(variables);
+        }
+        // A group of its own lets the limit stop the script's children too (msmtp, say), not just the
+        // script, which would leave them running with our pipes open.
+        setChildProcessModifier([] { ::setpgid(0, 0); });
         m_limit.setSingleShot(true);
         m_limit.setTimerType(Qt::PreciseTimer);
         m_limit.setInterval(timeLimit);
+        // On whatever event loop runs then: a wait held up by another (a dialog) does not put it off.
         QObject::connect(&m_limit, &QTimer::timeout, this, [this] {
             m_timedOut = true;
-            stop(*this);
+            stop();
+            if (m_onLimit)
+                m_onLimit();
         });
         // Its process ID may go to another process from now on.
         QObject::connect(this, &QProcess::finished, &m_limit, &QTimer::stop);
     }
-    ~BackgroundScript() override
+    ~LimitedScript() override
     {
         // Whoever wanted the answer is gone.
         disconnect();
-        if (state() != NotRunning) {
-            stop(*this);
-            waitForFinished(reapMilliseconds);
-        }
+        stopAndReap();
     }
-    BackgroundScript(const BackgroundScript&) = delete;
-    BackgroundScript& operator=(const BackgroundScript&) = delete;
+    LimitedScript(const LimitedScript&) = delete;
+    LimitedScript& operator=(const LimitedScript&) = delete;
 
-    void startWithLimit()
+    void begin(std::function<void()> onLimit = {})
     {
+        m_onLimit = std::move(onLimit);
         start();
         m_limit.start();
     }
-    ScriptResult result() { return resultOf(*this, m_timedOut); }
+    // Kills the script, should it still run, and waits a while for it to end.
+    void stopAndReap()
+    {
+        if (state() == NotRunning)
+            return;
+        stop();
+        waitForFinished(reapMilliseconds);
+    }
+    ScriptResult result()
+    {
+        ScriptResult result;
+        result.timedOut = m_timedOut;
+        result.output = withoutTrailingLineEnd(QString::fromUtf8(readAllStandardOutput()));
+        result.errorOutput = QString::fromUtf8(readAllStandardError());
+        if (!m_timedOut && exitStatus() == QProcess::NormalExit) {
+            result.exitCode = exitCode();
+            result.ok = result.exitCode == 0;
+        }
+        return result;
+    }
 
 private:
+    void stop()
+    {
+        // A script that never started has no group, and kill(0) would end the program's own.
+        if (const pid_t group = static_cast<pid_t>(processId()); group > 0)
+            ::kill(-group, SIGKILL);
+    }
+
     QTimer m_limit;
     bool m_timedOut = false;
+    std::function<void()> m_onLimit;
 };
 } // namespace
 
@@ -168,54 +173,30 @@ ScriptResult ScriptService::run(int id, const QList<ScriptParameter>& parameters
     if (!script)
         return missing(id);
 
-    QProcess process;
-    prepare(process, *script, parameters, environment);
-    process.start();
+    LimitedScript process(*script, parameters, environment, timeLimit);
+    // The event loop runs meanwhile, so the window stays alive.
+    EventLoopWait wait;
+    QObject::connect(&process, &QProcess::finished, [&wait] { wait.quit(); });
+    process.begin([&wait] { wait.quit(); });
     if (!process.waitForStarted())
         return notStarted(id, process);
-
-    // The event loop runs meanwhile, so the window stays alive; the limit ends a script that hangs,
-    // at once, even when what runs meanwhile keeps this wait from returning for a while (a dialog).
-    const auto stopScript = [&process] { stop(process); };
-    EventLoopWait wait;
-    bool timedOut = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&limit, &QTimer::timeout, [&] {
-        timedOut = true;
-        stopScript();
-        wait.quit();
-    });
-    // Tied to the limit, which goes first, so a late end of the script reaches nothing gone.
-    QObject::connect(&process, &QProcess::finished, &limit, [&] {
-        // Its process ID may go to another process from now on.
-        limit.stop();
-        wait.quit();
-    });
-    if (process.state() != QProcess::NotRunning) {
-        limit.start(timeLimit);
+    if (process.state() != QProcess::NotRunning)
         wait.exec();
-    }
-    if (process.state() != QProcess::NotRunning) {
-        // The program is quitting, or gave up its waits, and waits for no script; or the limit struck.
-        stopScript();
-        process.waitForFinished(reapMilliseconds);
-    }
-    return resultOf(process, timedOut);
+    // The program is quitting and waits for no script; or the limit struck.
+    process.stopAndReap();
+    return process.result();
 }
 
 void ScriptService::start(int id, const QList<ScriptParameter>& parameters,
                           std::chrono::milliseconds timeLimit, QObject* context,
-                          std::function<void(const ScriptResult&)> finished)
+                          std::function<void(const ScriptResult&)> finished, const Environment& environment)
 {
     const auto script = scriptFile(id);
     if (!script) {
         QTimer::singleShot(0, context, [id, finished] { finished(missing(id)); });
         return;
     }
-    auto* process = new BackgroundScript(timeLimit, context);
-    prepare(*process, *script, parameters, {});
+    auto* process = new LimitedScript(*script, parameters, environment, timeLimit, context);
     const auto end = [process, finished](const ScriptResult& result) {
         process->deleteLater();
         finished(result);
@@ -226,5 +207,5 @@ void ScriptService::start(int id, const QList<ScriptParameter>& parameters,
                          if (error == QProcess::FailedToStart)
                              end(notStarted(id, *process));
                      });
-    process->startWithLimit();
+    process->begin();
 }

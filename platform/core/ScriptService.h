@@ -29,17 +29,18 @@ public:
     // The service in use: the real one unless a test stands another in (ScopedOverride).
     static ScriptService& instance();
 
-    // Runs the script and waits for it. At the limit, or when the program quits or gives up its waits
-    // meanwhile (EventLoopWait::Interruptible), the script is killed together with everything it started
-    // in its process group; a script that must outlive its run starts a session of its own.
+    // Runs the script and waits for it. At the limit, or when the program quits meanwhile, the script
+    // is killed together with everything it started in its process group; a script that must outlive
+    // its run starts a session of its own.
     virtual ScriptResult run(int id, const QList<ScriptParameter>& parameters,
                              std::chrono::milliseconds timeLimit, const Environment& environment = {});
 
     // Starts the script and returns at once: `finished` gets the result on the event loop, as run()
     // would have returned it, unless `context` goes first; then the script is killed with its process
-    // group, as at the limit. Nothing waits meanwhile, so neither a quit nor interrupt() stops it.
+    // group, as at the limit. Nothing waits meanwhile, so no window's wait holds it up.
     virtual void start(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
-                       QObject* context, std::function<void(const ScriptResult&)> finished);
+                       QObject* context, std::function<void(const ScriptResult&)> finished,
+                       const Environment& environment = {});
 
     // The script file of that ID in the package, if there is one. Looked up once per package.
     static std::optional<FolderItem> scriptFile(int id);

@@ -160,6 +160,17 @@ int inStr(const QString& text, const QString& find)
     return static_cast<int>(text.indexOf(find)) + 1;
 }
 
+QString singleLine(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
 QString endOfLine()
 {
     return QStringLiteral("\n");

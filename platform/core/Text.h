@@ -37,6 +37,9 @@ QString replaceAll(const QString& text, const QString& find, const QString& with
 // test such as "contains no '.'" never passes by accident.
 int inStr(const QString& text, const QString& find);
 
+// The text as one line: line ends, tabs and every other control character become spaces.
+QString singleLine(const QString& text);
+
 // The line end written to text files.
 QString endOfLine();
 

@@ -61,6 +61,7 @@ QString TextInputStream::readLine()
     // CR and LF never occur inside a multi-byte UTF-8 sequence, so splitting bytes is safe.
     QByteArray line;
     char c;
+    m_lineEnded = false;
     while (true) {
         if (m_file.pos() >= m_mostBytes && !m_file.atEnd()) {
             m_readFailed = true;
@@ -72,12 +73,15 @@ QString TextInputStream::readLine()
             m_readFailed = !m_file.atEnd();
             break;
         }
-        if (c == '\n')
+        if (c == '\n') {
+            m_lineEnded = true;
             break;
+        }
         if (c == '\r') {
             char next;
             if (m_file.getChar(&next) && next != '\n')
                 m_file.ungetChar(next);
+            m_lineEnded = true;
             break;
         }
         line.append(c);

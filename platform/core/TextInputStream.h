@@ -21,12 +21,15 @@ public:
     // reading has failed; errorString() then tells why.
     bool eof() const;
     bool failed() const { return m_readFailed; }
+    // Whether the line readLine() gave last ended with a line end, rather than with the file.
+    bool lineEnded() const { return m_lineEnded; }
     void close();
     QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
 private:
     QFile m_file;
     bool m_readFailed = false;
+    bool m_lineEnded = false;
     qint64 m_mostBytes = 0;
     QString m_error;
 };

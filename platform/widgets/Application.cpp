@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QTimer>
+
+using namespace std::chrono_literals;
 
 namespace {
 Application* g_instance = nullptr;
+// Past the program's own two seconds from the request to its end.
+constexpr auto endingGrace = 5s;
 } // namespace
 
 Application::Application()
@@ -54,10 +59,13 @@ void Application::quit(int code)
 
 void Application::terminate()
 {
-    if (m_quitting)
+    if (m_quitting || m_ending)
         return;
     m_ending = true;
     onTerminate();
+    // The program ends within a few seconds whatever it does meanwhile: a quit held up under the event
+    // loop of a box is ended with that box.
+    QTimer::singleShot(endingGrace, this, [this] { quit(0); });
 }
 
 bool Application::mayQuitNow(std::function<void()> resume)

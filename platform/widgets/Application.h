@@ -31,7 +31,8 @@ public:
     // question: the quit check is asked as by any quit, and should stop the work under way without
     // asking.
     bool isEnding() const { return m_ending; }
-    // What SIGTERM does: raises Terminate, which quits as the program quits itself.
+    // What SIGTERM does: raises Terminate, which quits as the program quits itself, and ends the program
+    // a few seconds later should that quit be held up. A second request changes nothing.
     void terminate();
     // Announces a quit that the program will make itself a little later; until then the last
     // window closing does not end the program early.

@@ -23,8 +23,10 @@ class DialogProvider {
 public:
     virtual ~DialogProvider() = default;
 
-    // The text is shown as it is, never read as markup.
-    virtual void messageBox(const QString& text) = 0;
+    // The text is shown as it is, never read as markup; the details, if any, in an area of their own
+    // that the user can open, select and copy. True once the user has closed the box; false when the
+    // program's end took it down first, unread.
+    virtual bool messageBox(const QString& text, const QString& details) = 0;
 
     // A question with one button per choice (one at least), in this order: the first is the default,
     // the last the one that Escape or closing the box gives. Answers the index of the choice taken.

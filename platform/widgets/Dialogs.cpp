@@ -7,9 +7,9 @@
 
 namespace Dialogs {
 
-void messageBox(const QString& text)
+bool messageBox(const QString& text, const QString& details)
 {
-    provider()->messageBox(text);
+    return provider()->messageBox(text, details);
 }
 
 int choose(const QString& text, const QStringList& choices)

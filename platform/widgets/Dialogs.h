@@ -5,7 +5,8 @@
 // The program's entry points for modal dialogs; each goes to the installed provider.
 namespace Dialogs {
 
-void messageBox(const QString& text);
+// True once the user has closed the box (see DialogProvider::messageBox).
+bool messageBox(const QString& text, const QString& details = {});
 int choose(const QString& text, const QStringList& choices);
 [[nodiscard]] std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                                    std::function<void(int choice)> answered);

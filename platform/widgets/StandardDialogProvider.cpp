@@ -10,13 +10,17 @@
 #include <QPointer>
 #include <QPushButton>
 
-void StandardDialogProvider::messageBox(const QString& text)
+bool StandardDialogProvider::messageBox(const QString& text, const QString& details)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+    // OK, Escape and the close box all click OK; a quit ends the box's loop with nothing clicked.
+    return box.clickedButton() != nullptr;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // The real dialogs: QMessageBox and QFileDialog, modal over the active window.
 class StandardDialogProvider : public DialogProvider {
 public:
-    void messageBox(const QString& text) override;
+    bool messageBox(const QString& text, const QString& details) override;
     int choose(const QString& text, const QStringList& choices) override;
     std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                          std::function<void(int choice)> answered) override;

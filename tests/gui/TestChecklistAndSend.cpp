@@ -13,6 +13,7 @@
 #include "tests/support/MailChecks.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/Sends.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -198,7 +199,7 @@ void TestChecklistAndSend::subjectOfBlanksHoldsAndGoesOutEmpty()
     w.Timer2_Action();
     QVERIFY(!w.StaticText10c->isHidden());
     QVERIFY(w.SendButtonA1->isEnabled());
-    w.SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(w));
     const auto sends = run->scripts.runs(177);
     QCOMPARE(sends.size(), 1);
     QCOMPARE(sends[0].arguments().value(1), QString());
@@ -255,7 +256,7 @@ void TestChecklistAndSend::sendsOneMessagePerRowInOrder()
         w.Listbox1b->addRow(QLatin1String(recipient));
     w.SubFieldA1->setText(QStringLiteral("  Report  "));
     w.SourceFieldA1->setText(document + QLatin1Char(' '));
-    w.SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(w));
     const auto sends = run->scripts.runs(177);
     QCOMPARE(sends.size(), 3);
     const char* recipients[] = {"one@example.com", "two@example.com", "three@example.com"};
@@ -287,7 +288,7 @@ void TestChecklistAndSend::chimeFollowsTheSetting()
     run->writeSettings({"100", "200", "", "", "", "", line7, "", ""});
     makeReady();
     QVERIFY(App().MySound1);
-    Window1().SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(Window1()));
     QCOMPARE(App().MySound1->timesPlayed(), plays);
     QVERIFY(run->dialogs.messages().isEmpty());
 }
@@ -300,7 +301,7 @@ void TestChecklistAndSend::failedMessagesAreReportedInsteadOfTheChime()
     for (const char* recipient : {"a@example.com", "bad@example.com", "c@example.com", "worse@example.com"})
         w.Listbox1b->addRow(QLatin1String(recipient));
     run->scripts.setFailingRecipients({"bad@example.com", "worse@example.com"});
-    w.SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(w));
     QCOMPARE(run->scripts.runs(177).size(), 4);
     QCOMPARE(run->dialogs.messages(),
              QStringList("The document could not be sent to:\n\n"
@@ -325,7 +326,7 @@ void TestChecklistAndSend::sendTakesTheWindowAsItStoodWhenPressed()
         w.AddressFieldA1->setText(QStringLiteral("eve@example.net"));
         w.SourceFieldA1->setText(QStringLiteral("/elsewhere.txt"));
     });
-    w.SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(w));
     const auto sends = run->scripts.runs(177);
     QCOMPARE(sends.size(), 3);
     const char* recipients[] = {"bob@example.org", "second@example.org", "third@example.org"};
@@ -365,6 +366,7 @@ void TestChecklistAndSend::focusStaysWhereTheUserLeftIt()
             w.Listbox1b->setFocus();
     });
     QTest::keyClick(w.SendButtonA1, Qt::Key_Space);
+    QVERIFY(waitForSendToEnd(w));
     QCOMPARE(run->scripts.runs(177).size(), 1);
     QVERIFY(!subjectFocusedDuringSend);
     QWidget* expected = moveFocus ? static_cast<QWidget*>(w.Listbox1b) : w.SendButtonA1;
@@ -388,7 +390,7 @@ void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
             w.SendButtonA1_Action();
         }
     });
-    w.SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(w));
     QCOMPARE(run->scripts.runs(177).size(), 2);
     // A tick while a message goes out keeps the last answer rather than starting a script on top.
     QCOMPARE(run->scripts.runs(172).size(), mailChecks);
@@ -409,7 +411,7 @@ void TestChecklistAndSend::quitWhileTheReportShowsFollowsIt()
         w.runMenuHandler(QStringLiteral("FileQuit"));
         quittingWhileShown = App().isQuitting();
     });
-    w.SendButtonA1_Action();
+    QVERIFY(pressSendAndWait(w));
     QCOMPARE(quittingWhileShown, std::optional(false));
     QVERIFY(App().isQuitting());
     QCOMPARE(run->dialogs.messages().size(), 1);

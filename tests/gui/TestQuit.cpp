@@ -199,8 +199,33 @@ void TestQuit::sendLeftUnfinishedIsToldOnce_data()
     QTest::newRow("the last one failed, the box not yet shown")
         << head + QStringLiteral("sending\t0\nsending\t1\nsending\t2\nsending\t3\nfailed\t3\n")
         << ended + QStringLiteral("The document was not sent to:\n\nd@example.com");
+    // A write that failed part-way through a line: the send went on unrecorded from there.
+    const QString unknown = QStringLiteral("\n\nThe record of the send could not be kept to its end, so the "
+                                           "document may or may not have been sent to:\n\n");
     QTest::newRow("a line cut off") << head + QStringLiteral("sending\t0\nsend")
-                                    << unreadable.arg("%1", "it is damaged");
+                                    << ended + unknown.mid(2) +
+                                           QStringLiteral("a@example.com\nb@example.com\nc@example.com\n"
+                                                          "d@example.com");
+    QTest::newRow("cut after a failure")
+        << head + QStringLiteral("begin\nsending\t0\nsending\t1\nfailed\t1\nsending\t2\nfai")
+        << ended + QStringLiteral("The document was not sent to:\n\nb@example.com") + unknown +
+               QStringLiteral("c@example.com\nd@example.com");
+    QTest::newRow("cut before the first message")
+        << head + QStringLiteral("begi")
+        << ended + unknown.mid(2) +
+               QStringLiteral("a@example.com\nb@example.com\nc@example.com\nd@example.com");
+    QTest::newRow("over, its report not read")
+        << head + QStringLiteral("begin\nsending\t0\nfailed\t0\nsending\t1\nsending\t2\nsending\t3\n"
+                                 "failed\t3\nended\n")
+        << QStringLiteral("Vellodrin was ended before you had read how sending Note.txt went.\n\n"
+                          "The document was not sent to:\n\na@example.com\nd@example.com");
+    QTest::newRow("ended before the last message")
+        << head + QStringLiteral("begin\nsending\t0\nended\n") << unreadable.arg("%1", "it is damaged");
+    QTest::newRow("a line after the end")
+        << head + QStringLiteral("sending\t0\nsending\t1\nsending\t2\nsending\t3\nended\nsending\t3\n")
+        << unreadable.arg("%1", "it is damaged");
+    QTest::newRow("begun after a message")
+        << head + QStringLiteral("sending\t0\nbegin\n") << unreadable.arg("%1", "it is damaged");
     QTest::newRow("an index out of the list")
         << head + QStringLiteral("sending\t9\n") << unreadable.arg("%1", "it is damaged");
     QTest::newRow("no document") << QStringLiteral("to\ta@example.com\n")

@@ -24,6 +24,7 @@ private slots:
     void listsEachRecipientWithItsReason_data();
     void listsEachRecipientWithItsReason();
     void boxFitsOnTheScreen();
+    void detailsNameEveryRecipientWhenTheBoxCannot();
     void stoppedSendCountsWhatDidNotGoOut_data();
     void stoppedSendCountsWhatDidNotGoOut();
     void quitQuestionCountsWhatIsLeft_data();
@@ -77,7 +78,7 @@ void TestSendFailureReport::listsEachRecipientWithItsReason()
 {
     QFETCH(QList<SendFailure>, failures);
     QFETCH(QString, expected);
-    QCOMPARE(SendFailureReport(failures), expected);
+    QCOMPARE(SendFailureReport(failures).text, expected);
 }
 
 // The box as the program shows it, with the worst a send can give: many recipients, each a
@@ -87,13 +88,30 @@ void TestSendFailureReport::boxFitsOnTheScreen()
     const QString huge = QString(1 << 20, QLatin1Char('x')) + QStringLiteral("%1@example.org");
     QMessageBox box;
     box.setTextFormat(Qt::PlainText);
-    box.setText(SendFailureReport(refusals(25, huge, QString(5000, QLatin1Char('y')))));
+    box.setText(SendFailureReport(refusals(25, huge, QString(5000, QLatin1Char('y')))).text);
     box.setStandardButtons(QMessageBox::Ok);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(box.frameGeometry().height() <= screen.height(), qPrintable(QString::number(box.height())));
     QVERIFY2(box.frameGeometry().width() <= screen.width(), qPrintable(QString::number(box.width())));
+}
+
+// The box names ten; the details, which the user can select and copy, name every one, whole.
+void TestSendFailureReport::detailsNameEveryRecipientWhenTheBoxCannot()
+{
+    QList<SendFailure> failures = refusals(12, QStringLiteral("r%1@example.org"), QStringLiteral("refused"));
+    failures[11].recipient = QString(100, QLatin1Char('a')) + QStringLiteral("\n@example.org");
+    const SendReport told = SendFailureReport(failures);
+    QVERIFY(told.text.endsWith(QLatin1String("and 2 more")));
+    QStringList lines;
+    for (int i = 0; i < 11; ++i)
+        lines << QStringLiteral("r%1@example.org: refused").arg(i);
+    lines << QString(100, QLatin1Char('a')) + QStringLiteral(" @example.org: refused");
+    QCOMPARE(told.details, lines.join(QLatin1Char('\n')));
+    QCOMPARE(SendStoppedReport(failures, 20).details, told.details);
+    // Ten fit in the box itself.
+    QCOMPARE(SendFailureReport(failures.first(10)).details, QString());
 }
 
 void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut_data()
@@ -128,7 +146,7 @@ void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut()
     QFETCH(QList<SendFailure>, failures);
     QFETCH(qsizetype, total);
     QFETCH(QString, expected);
-    QCOMPARE(SendStoppedReport(failures, total), expected);
+    QCOMPARE(SendStoppedReport(failures, total).text, expected);
 }
 
 void TestSendFailureReport::quitQuestionCountsWhatIsLeft_data()

@@ -5,6 +5,7 @@
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FolderCopy.h"
 #include "tests/support/MailChecks.h"
+#include "tests/support/OutgoingMails.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ReceivedMail.h"
 #include "tests/support/RefusedPort.h"
@@ -316,8 +317,7 @@ void TestOutgoingMail::deliversOneMessagePerRecipient()
     {
         const OutgoingMailSession session(QStringLiteral("Vellodrin"), supportFolder());
         for (const QString& recipient : recipients)
-            QVERIFY(
-                OutgoingMail4({recipient, subject, sender, document(documentName)}, session.folder()).sent);
+            QVERIFY(sendAndWait({recipient, subject, sender, document(documentName)}, session.folder()).sent);
     }
 
     const QJsonArray messages = receivedMessages(m_mailbox);
@@ -441,7 +441,7 @@ void TestOutgoingMail::reportsFailedMessages()
     QFETCH(QString, reason);
     QFETCH(bool, mailSetupFailed);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result = OutgoingMail4({recipient, QStringLiteral("Hello"), sender, path}, {});
+    const OutgoingMailResult result = sendAndWait({recipient, QStringLiteral("Hello"), sender, path}, {});
     QVERIFY(!result.sent);
     QVERIFY2(result.reason.startsWith(reason), qPrintable(result.reason));
     QCOMPARE(result.mailSetupFailed, mailSetupFailed);
@@ -469,7 +469,7 @@ void TestOutgoingMail::choosesTheAccountBySender()
     QVERIFY(writeConfig(defaultAccount));
     if (!reason.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result = OutgoingMail4(
+    const OutgoingMailResult result = sendAndWait(
         {QStringLiteral("ann@example.org"), QStringLiteral("Hello"), sender, document("Note.txt")}, {});
     QVERIFY(writeConfig(true));
     QCOMPARE(result.reason, reason);
@@ -488,10 +488,9 @@ void TestOutgoingMail::reportsMissingMsmtp()
     EnvironmentOverride path;
     path.set("PATH", m_env->path().toUtf8());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result =
-        OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
-                       QStringLiteral("alice@example.org"), document("Note.txt")},
-                      {});
+    const OutgoingMailResult result = sendAndWait({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+                                                   QStringLiteral("alice@example.org"), document("Note.txt")},
+                                                  {});
     QCOMPARE(result.reason, QStringLiteral("msmtp is not installed"));
     QVERIFY(result.mailSetupFailed);
 }
@@ -520,10 +519,9 @@ void TestOutgoingMail::reportsUnusableConfiguration()
     make(path);
     const auto remove = qScopeGuard([&path] { QFile::remove(path); });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result =
-        OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
-                       QStringLiteral("alice@example.org"), document("Note.txt")},
-                      {});
+    const OutgoingMailResult result = sendAndWait({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+                                                   QStringLiteral("alice@example.org"), document("Note.txt")},
+                                                  {});
     QCOMPARE(result.reason, QStringLiteral("the msmtp configuration %1 %2").arg(path, reason));
     QVERIFY(result.mailSetupFailed);
     QVERIFY(receivedMessages(m_mailbox).isEmpty());
@@ -633,10 +631,9 @@ void TestOutgoingMail::mailCheckAndSendAgreeWithMsmtp()
              answer == QLatin1String("true"));
     if (answer != QLatin1String("true"))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult result =
-        OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
-                       QStringLiteral("alice@example.org"), document("Note.txt")},
-                      {});
+    const OutgoingMailResult result = sendAndWait({QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
+                                                   QStringLiteral("alice@example.org"), document("Note.txt")},
+                                                  {});
     QCOMPARE(result.sent, answer == QLatin1String("true"));
     QCOMPARE(receivedMessages(m_mailbox).size(), result.sent ? 1 : 0);
     const QString loaded =
@@ -712,9 +709,9 @@ void TestOutgoingMail::keptMessageServesTheSend()
         const OutgoingMailSession session(QStringLiteral("Vellodrin"), supportFolder());
         folder = session.folder();
         QVERIFY(!folder.isEmpty());
-        QVERIFY(OutgoingMail4({QStringLiteral("ann@example.org"), QStringLiteral("Report"),
-                               QStringLiteral("Alice <alice@example.org>"), path},
-                              folder)
+        QVERIFY(sendAndWait({QStringLiteral("ann@example.org"), QStringLiteral("Report"),
+                             QStringLiteral("Alice <alice@example.org>"), path},
+                            folder)
                     .sent);
         firstContents = attachedContents(path);
         const KeptFile first = keptFile(folder);
@@ -725,8 +722,8 @@ void TestOutgoingMail::keptMessageServesTheSend()
 
         change(path);
         secondContents = attachedContents(path);
-        QVERIFY(OutgoingMail4({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}, folder)
-                    .sent);
+        QVERIFY(
+            sendAndWait({QStringLiteral("ben@example.org"), secondSubject, secondSender, path}, folder).sent);
         const KeptFile second = keptFile(folder);
         QCOMPARE(second.names, first.names);
         QCOMPARE(second.info.st_ino != first.info.st_ino, madeAgain);

@@ -9,6 +9,7 @@
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReceivedMail.h"
+#include "tests/support/Sends.h"
 #include "tests/support/SmtpTestServer.h"
 #include "windows/dialogs/Window1a.h"
 #include "windows/main/Window1.h"
@@ -99,7 +100,7 @@ void TestSendEndToEnd::startReady(const QStringList& sender, const QStringList& 
     run->storeAddresses({sender}, {});
     run->start();
     class Window1& w = Window1();
-    QTRY_VERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
     w.SourceFieldA1->setText(document());
     w.PopupMenuA1->setListIndex(1);
     w.SubFieldA1->setText(QStringLiteral("Quarterly report"));
@@ -117,18 +118,18 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
                         {"first@example.com"});
     run->start();
     class Window1& w = Window1();
-    QTRY_VERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
 
     QVERIFY(dropFiles(w.Canvas1, {document()}));
     w.PopupMenuA1->setListIndex(1);
     QTest::keyClicks(w.SubFieldA1, QStringLiteral("Quarterly report"));
     w.Listbox1a->setListIndex(0);
-    QTRY_VERIFY(w.AddButtonA1->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w.AddButtonA1->isEnabled(), Patience);
     w.AddButtonA1->click();
     w.NewButtonA1->click();
     class Window1a& dialog = Window1a();
     QTest::keyClicks(dialog.EditField1, QStringLiteral("second@example.net"));
-    QTRY_VERIFY(dialog.AddButton1->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.AddButton1->isEnabled(), Patience);
     dialog.AddButton1->click();
     QCOMPARE(w.Listbox1b->listCount(), 2);
 
@@ -139,6 +140,7 @@ void TestSendEndToEnd::sendsTheDocumentToEachRecipient()
             foldersDuringTheSend << sendFolders();
     });
     w.SendButtonA1->click();
+    QVERIFY(waitForSendToEnd(w));
     QVERIFY(run->dialogs.messages().isEmpty());
     // Both messages were made in one folder of the send's own, which went when the send ended.
     const QList<FakeScripts::Run> sends = run->scripts.runs(177);
@@ -172,6 +174,7 @@ void TestSendEndToEnd::handAddedSenderSendsFromItsAddress()
     configureMail(server.port());
     startReady({"alice@example.org", "", ""}, {"first@example.com"});
     Window1().SendButtonA1->click();
+    QVERIFY(waitForSendToEnd(Window1()));
     QVERIFY(run->dialogs.messages().isEmpty());
     const QJsonArray messages = receivedMessages(mailbox());
     QCOMPARE(messages.size(), 1);
@@ -191,6 +194,7 @@ void TestSendEndToEnd::boxSaysWhyTheServerRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     Window1().SendButtonA1->click();
+    QVERIFY(waitForSendToEnd(Window1()));
     QCOMPARE(run->dialogs.messages(),
              QStringList("The document could not be sent to:\n\n"
                          "first@example.com: refused by the server: 550 5.1.1 Mailbox unavailable\n"
@@ -220,6 +224,7 @@ void TestSendEndToEnd::deadServerFailsEachRecipientInTime()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     clock.start();
     w.SendButtonA1->click();
+    QVERIFY(QTest::qWaitFor([&w] { return !w.isSending(); }, 2 * networkTimeOutMs + Patience));
     const qint64 elapsed = clock.elapsed();
 
     QCOMPARE(arrivals.size(), 2);

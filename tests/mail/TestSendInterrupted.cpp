@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -223,8 +222,6 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     guard.start(120000);
-    if (stop)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
     QCOMPARE(QCoreApplication::exec(), cancel ? endedByTheTest : 0);
 
     QList<FakeDialogs::Question> expectedQuestions;

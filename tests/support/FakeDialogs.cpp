@@ -37,11 +37,13 @@ void FakeDialogs::setNextAnswerCancel()
     m_answers.append(std::nullopt);
 }
 
-void FakeDialogs::messageBox(const QString& text)
+bool FakeDialogs::messageBox(const QString& text, const QString& details)
 {
     m_messages << text;
+    m_details << details;
     if (m_whileMessageShows)
         m_whileMessageShows();
+    return true;
 }
 
 int FakeDialogs::choose(const QString& text, const QStringList& choices)

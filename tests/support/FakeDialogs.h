@@ -46,11 +46,13 @@ public:
     int questionsClosedUnanswered() const { return m_closedUnanswered; }
 
     QStringList messages() const { return m_messages; }
+    // The details of each message, empty for one without.
+    QStringList messageDetails() const { return m_details; }
     // Runs while each message is up, as the user would see the program then.
     void whileMessageShows(std::function<void()> look) { m_whileMessageShows = std::move(look); }
     QList<Request> requests() const { return m_requests; }
 
-    void messageBox(const QString& text) override;
+    bool messageBox(const QString& text, const QString& details) override;
     int choose(const QString& text, const QStringList& choices) override;
     std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                          std::function<void(int choice)> answered) override;
@@ -81,6 +83,7 @@ private:
     QStringList m_choices;
     QList<Question> m_questions;
     QStringList m_messages;
+    QStringList m_details;
     std::function<void()> m_whileMessageShows;
     QList<Request> m_requests;
     // Last, so that it ends first.

@@ -41,13 +41,14 @@ ScriptResult FakeScripts::run(int id, const QList<ScriptParameter>& parameters,
 }
 
 void FakeScripts::start(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
-                        QObject* context, std::function<void(const ScriptResult&)> finished)
+                        QObject* context, std::function<void(const ScriptResult&)> finished,
+                        const Environment& environment)
 {
-    m_runs << Run{id, parameters, timeLimit, {}};
+    m_runs << Run{id, parameters, timeLimit, environment};
     if (m_duringRun)
         m_duringRun(id);
     if (m_realScripts.contains(id))
-        ScriptService::start(id, parameters, timeLimit, context, std::move(finished));
+        ScriptService::start(id, parameters, timeLimit, context, std::move(finished), environment);
     else if (m_heldScripts.contains(id))
         m_held << HeldRun{context, std::move(finished), answer(id)};
     else

@@ -32,7 +32,8 @@ public:
 
     // Answers at once, before it returns, unless the script is real or held.
     void start(int id, const QList<ScriptParameter>& parameters, std::chrono::milliseconds timeLimit,
-               QObject* context, std::function<void(const ScriptResult&)> finished) override;
+               QObject* context, std::function<void(const ScriptResult&)> finished,
+               const Environment& environment = {}) override;
 
     // The answer of every script without one of its own: a successful run printing nothing.
     void setDefaultResult(const ScriptResult& result) { m_default = result; }

@@ -12,7 +12,6 @@ private slots:
     void quitBeforeExecReturnsAtOnce();
     void programQuittingEndsTheWait();
     void closedObjectsOutliveEveryHold();
-    void interruptEndsOnlyTheWorksWaits();
 };
 
 void TestEventLoopWait::runsTheEventLoopUntilQuit()
@@ -75,46 +74,6 @@ void TestEventLoopWait::closedObjectsOutliveEveryHold()
     EventLoopWait::deleteWhenIdle(object);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!object);
-}
-
-// Given up, the work's waits in progress end, and so does every wait its code starts until it is
-// over; the waits of handlers that run meanwhile, and every wait once the work is over, run as before.
-void TestEventLoopWait::interruptEndsOnlyTheWorksWaits()
-{
-    const auto waitsUntilQuit = [] {
-        EventLoopWait wait;
-        QTimer::singleShot(0, [&wait] { wait.quit(); });
-        return wait.exec();
-    };
-    {
-        EventLoopWait::Interruptible work;
-        std::optional<bool> othersWait;
-        std::optional<bool> othersWaitAfterTheInterruption;
-        EventLoopWait worksWait;
-        QTimer::singleShot(0, [&] {
-            // Another handler, run while the work waits, waits for something of its own.
-            EventLoopWait others;
-            QTimer::singleShot(0, [&] {
-                work.interrupt();
-                // Ends the work's wait, which returns once this handler is done.
-                othersWaitAfterTheInterruption = waitsUntilQuit();
-                others.quit();
-            });
-            othersWait = others.exec();
-        });
-        QVERIFY(!worksWait.exec());
-        QCOMPARE(othersWait, std::optional(true));
-        QCOMPARE(othersWaitAfterTheInterruption, std::optional(true));
-        QVERIFY(work.isInterrupted());
-        EventLoopWait later;
-        QVERIFY(!later.exec());
-    }
-    QVERIFY(waitsUntilQuit());
-    {
-        // A work that is never interrupted waits as any other.
-        const EventLoopWait::Interruptible work;
-        QVERIFY(waitsUntilQuit());
-    }
 }
 
 QTEST_GUILESS_MAIN(TestEventLoopWait)

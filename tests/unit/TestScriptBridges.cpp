@@ -4,6 +4,7 @@
 #include "platform/core/FolderItem.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"
+#include "tests/support/OutgoingMails.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ const QList<Bridge>& bridges()
         {"MailRunning", 172, MailRunning},
         {"Mail_EmailAddresses", 173, Mail_EmailAddresses},
         {"Mail_FullName", 174, Mail_FullName},
-        {"OutgoingMail4", 177, [](const QVariantList& v) { return OutgoingMail4(v, QString()), QString(); }},
+        {"OutgoingMail4", 177, [](const QVariantList& v) { return sendAndWait(v, QString()), QString(); }},
         {"LaunchSelf", 178, [](const QVariantList& v) { return LaunchSelf(v), QString(); }},
     };
     return all;
@@ -120,7 +121,7 @@ void TestScriptBridges::passesValuesInOrderByType()
     QFETCH(QVariantList, values);
     QFETCH(QList<ScriptParameter>, expected);
     FakeScripts service;
-    OutgoingMail4(values, QString());
+    sendAndWait(values, QString());
     QCOMPARE(service.allRuns().size(), 1);
     QVERIFY(service.allRuns().first().parameters == expected);
 }
@@ -162,7 +163,7 @@ void TestScriptBridges::outgoingMailReportsFailure()
     service.setDefaultResult(result);
     if (!sent)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
-    const OutgoingMailResult outcome = OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
+    const OutgoingMailResult outcome = sendAndWait({QStringLiteral("ann@example.org")}, QString());
     QCOMPARE(outcome.sent, sent);
     QCOMPARE(outcome.reason, reason);
     QCOMPARE(outcome.mailSetupFailed, mailSetupFailed);
@@ -172,7 +173,7 @@ void TestScriptBridges::mailRunningIsBoundedTightly()
 {
     FakeScripts service;
     MailRunning({});
-    OutgoingMail4({QStringLiteral("ann@example.org")}, QString());
+    sendAndWait({QStringLiteral("ann@example.org")}, QString());
     // Nothing waits for the check, but one stopped at its limit keeps its answer until msmtp's files
     // change: the limit ends a check that hangs, well before the scripts' usual one.
     QVERIFY(service.allRuns().at(0).timeLimit <= std::chrono::seconds(5));
@@ -431,13 +432,13 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
     const QVariantList message = {QStringLiteral("ann@example.org"), QStringLiteral("Hi"),
                                   QStringLiteral("a@example.org"), QStringLiteral("/tmp/a.txt")};
 
-    OutgoingMail4(message, QString());
+    sendAndWait(message, QString());
     QString folder;
     {
         const OutgoingMailSession session(QStringLiteral("Sender"), support);
         folder = session.folder();
-        OutgoingMail4(message, folder);
-        OutgoingMail4(message, folder);
+        sendAndWait(message, folder);
+        sendAndWait(message, folder);
         QCOMPARE(folderOfRun(1), folder);
         QCOMPARE(folderOfRun(2), folder);
         if (usableRuntimeFolder) {
@@ -456,7 +457,7 @@ void TestScriptBridges::sendSessionSharesAPrivateFolder()
             QVERIFY(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty());
         }
     }
-    OutgoingMail4(message, QString());
+    sendAndWait(message, QString());
     // Without a send's folder the variable is set all the same, empty, so none inherited can count.
     QCOMPARE(folderOfRun(0), QString());
     QCOMPARE(folderOfRun(3), QString());

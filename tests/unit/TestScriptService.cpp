@@ -1,5 +1,4 @@
 #include "platform/core/ApplicationPackage.h"
-#include "platform/core/EventLoopWait.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/Patience.h"
 
@@ -33,7 +32,6 @@ private slots:
     void failsWithoutRunnableScript();
     void stopsScriptAndItsChildrenAtTimeLimit();
     void eventLoopRunsWhileTheScriptRuns();
-    void quittingStopsTheScript_data();
     void quittingStopsTheScript();
     void timeLimitStrikesWhileTheWaitIsHeldUp();
     void startedScriptAnswersOnTheEventLoop_data();
@@ -298,37 +296,22 @@ void TestScriptService::eventLoopRunsWhileTheScriptRuns()
     QVERIFY(!result.timedOut);
 }
 
-void TestScriptService::quittingStopsTheScript_data()
-{
-    QTest::addColumn<bool>("quit");
-    QTest::newRow("the program quits") << true;
-    QTest::newRow("the program gives up its waits") << false;
-}
-
-// A program that quits, or gives up waiting, waits for no script, and leaves nothing of it behind.
+// A program that quits waits for no script, and leaves nothing of it behind.
 void TestScriptService::quittingStopsTheScript()
 {
-    QFETCH(bool, quit);
     const QString pidFile = m_dir.path() + QStringLiteral("/quit.pid");
     QFile::remove(pidFile);
-    // The work that waits for the script, which the test gives up.
-    std::optional<EventLoopWait::Interruptible> work;
     QTimer started;
     connect(&started, &QTimer::timeout, [&] {
         if (QFileInfo(pidFile).size() > 0) {
             started.stop();
-            if (quit)
-                QCoreApplication::exit(0);
-            else
-                work->interrupt();
+            QCoreApplication::exit(0);
         }
     });
     ScriptResult result;
     QTimer::singleShot(0, [&] {
         started.start(10);
-        work.emplace();
         result = ScriptService::instance().run(13, {pidFile}, 60s);
-        work.reset();
         QCoreApplication::exit(0);
     });
     QElapsedTimer clock;

@@ -13,16 +13,13 @@ constexpr qsizetype listedAtMost = 10;
 constexpr qsizetype addressLength = 60;
 constexpr qsizetype reasonLength = 100;
 
+const QString paragraph = Text::endOfLine() + Text::endOfLine();
+
 // A line break inside an address would show it as two, and one very long line would make the box
-// taller than the screen: control characters become spaces and the middle of a long text goes.
+// taller than the screen: the text becomes one line and the middle of a long one goes.
 QString shown(const QString& text, qsizetype limit)
 {
-    QString line = text;
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
+    const QString line = Text::singleLine(text);
     if (line.size() <= limit)
         return line;
     QString head = line.left((limit - 1) / 2);
@@ -35,43 +32,68 @@ QString shown(const QString& text, qsizetype limit)
     return head + QChar(0x2026) + tail;
 }
 
+QString named(const QString& recipient)
+{
+    return recipient.isEmpty() ? QStringLiteral("(empty address)") : recipient;
+}
+
 QString shownRecipient(const QString& recipient)
 {
-    return shown(recipient.isEmpty() ? QStringLiteral("(empty address)") : recipient, addressLength);
+    return shown(named(recipient), addressLength);
 }
 
-// At most ten lines, then how many more there are.
-QString listed(const QList<SendFailure>& failures, const std::function<QString(const SendFailure&)>& line)
+// A list of recipients as the box shows it, at most ten of them and then how many more there are, and
+// as the details give it, whole.
+struct Listing {
+    QString shown;
+    QString whole;
+    bool cut = false;
+};
+
+template <typename Item>
+Listing listed(const QList<Item>& items, const std::function<QString(const Item&, bool whole)>& line)
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < std::min(failures.size(), listedAtMost); ++i)
-        lines << line(failures.at(i));
-    if (failures.size() > listedAtMost)
-        lines << QStringLiteral("and %1 more").arg(failures.size() - listedAtMost);
-    return lines.join(Text::endOfLine());
+    QStringList shownLines;
+    QStringList wholeLines;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i < listedAtMost)
+            shownLines << line(items.at(i), false);
+        wholeLines << line(items.at(i), true);
+    }
+    if (items.size() > listedAtMost)
+        shownLines << QStringLiteral("and %1 more").arg(items.size() - listedAtMost);
+    return {shownLines.join(Text::endOfLine()), wholeLines.join(Text::endOfLine()),
+            items.size() > listedAtMost};
 }
 
-const QString paragraph = Text::endOfLine() + Text::endOfLine();
-
-QString report(const QString& heading, const QList<SendFailure>& failures)
+Listing recipientsListed(const QStringList& recipients)
 {
-    const QString lines = listed(failures, [](const SendFailure& failure) {
+    return listed<QString>(recipients, [](const QString& recipient, bool whole) {
+        return whole ? Text::singleLine(named(recipient)) : shownRecipient(recipient);
+    });
+}
+
+SendReport report(const QString& heading, const QList<SendFailure>& failures)
+{
+    const Listing lines = listed<SendFailure>(failures, [](const SendFailure& failure, bool whole) {
+        if (whole)
+            return Text::singleLine(named(failure.recipient) + QStringLiteral(": ") + failure.reason);
         return shownRecipient(failure.recipient) + QStringLiteral(": ") + shown(failure.reason, reasonLength);
     });
-    QString text = heading + paragraph + lines;
+    SendReport told{heading + paragraph + lines.shown, lines.cut ? lines.whole : QString()};
     if (std::any_of(failures.cbegin(), failures.cend(),
                     [](const SendFailure& f) { return f.mailSetupFailed; }))
-        text += paragraph + QStringLiteral("Check your mail settings and try again.");
-    return text;
+        told.text += paragraph + QStringLiteral("Check your mail settings and try again.");
+    return told;
 }
 } // namespace
 
-QString SendFailureReport(const QList<SendFailure>& failures)
+SendReport SendFailureReport(const QList<SendFailure>& failures)
 {
     return report(QStringLiteral("The document could not be sent to:"), failures);
 }
 
-QString SendStoppedReport(const QList<SendFailure>& failures, qsizetype total)
+SendReport SendStoppedReport(const QList<SendFailure>& failures, qsizetype total)
 {
     const QString count = total == 1 ? QStringLiteral("the message")
                                      : QStringLiteral("%1 of %2 messages").arg(failures.size()).arg(total);
@@ -80,24 +102,64 @@ QString SendStoppedReport(const QList<SendFailure>& failures, qsizetype total)
         failures);
 }
 
-QString SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort)
+SendReport SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort)
 {
-    const QString heading = appTitle + QStringLiteral(" was ended while it was sending");
     if (!cutShort.unreadable.isEmpty())
-        return heading + QStringLiteral(", and the record of that send, ") + cutShort.recordPath +
-               QStringLiteral(", could not be read: ") + cutShort.unreadable + QStringLiteral(".") +
-               paragraph + QStringLiteral("Some recipients may not have received the document.");
-    QString text = heading + QStringLiteral(" ") +
-                   shown(FolderItem(cutShort.document).name(), addressLength) + QStringLiteral(".");
-    if (!cutShort.notSent.isEmpty()) {
-        QList<SendFailure> notSent;
-        for (const QString& recipient : cutShort.notSent)
-            notSent.append({recipient, {}, false});
-        text += paragraph + QStringLiteral("The document was not sent to:") + paragraph +
-                listed(notSent, [](const SendFailure& failure) { return shownRecipient(failure.recipient); });
-    }
+        return {appTitle + QStringLiteral(" was ended while it was sending, and the record of that send, ") +
+                    cutShort.recordPath + QStringLiteral(", could not be read: ") + cutShort.unreadable +
+                    QStringLiteral(".") + paragraph +
+                    QStringLiteral("Some recipients may not have received the document."),
+                {}};
+    const QString document = shown(FolderItem(cutShort.document).name(), addressLength);
+    SendReport told;
+    told.text = cutShort.ended ? appTitle + QStringLiteral(" was ended before you had read how sending ") +
+                                     document + QStringLiteral(" went.")
+                               : appTitle + QStringLiteral(" was ended while it was sending ") + document +
+                                     QStringLiteral(".");
+    QStringList details;
+    const auto tell = [&](const QString& heading, const QStringList& recipients) {
+        if (recipients.isEmpty())
+            return;
+        const Listing lines = recipientsListed(recipients);
+        told.text += paragraph + heading + paragraph + lines.shown;
+        details << heading + Text::endOfLine() + lines.whole;
+    };
+    tell(QStringLiteral("The document was not sent to:"), cutShort.notSent);
     if (!cutShort.mayHaveGone.isEmpty())
-        text += paragraph + QStringLiteral("It may have been sent to ") +
-                shownRecipient(cutShort.mayHaveGone) + QStringLiteral(", whose message was going out then.");
-    return text;
+        told.text += paragraph + QStringLiteral("It may have been sent to ") +
+                     shownRecipient(cutShort.mayHaveGone) +
+                     QStringLiteral(", whose message was going out then.");
+    tell(QStringLiteral("The record of the send could not be kept to its end, so the document may or may not "
+                        "have been sent to:"),
+         cutShort.unknown);
+    if (cutShort.notSent.size() > listedAtMost || cutShort.unknown.size() > listedAtMost)
+        told.details = details.join(paragraph);
+    return told;
+}
+
+QString SendRecordKeptNote(const QString& appTitle, const QString& recordPath, const QString& why)
+{
+    return QStringLiteral("The record of the send, ") + recordPath +
+           QStringLiteral(", could not be removed: ") + why + QStringLiteral(". ") + appTitle +
+           QStringLiteral(" will tell of the send again at its next start, until the file can be removed.");
+}
+
+QString SendUnrecordedNote(const QString& appTitle, const Mailing& mailing)
+{
+    const std::optional<qsizetype> from = mailing.record().unkeptFrom();
+    if (!from)
+        return {};
+    const QString where =
+        mailing.record().path() + QStringLiteral(": ") + mailing.record().problem() + QStringLiteral(".");
+    if (*from == 0)
+        return QStringLiteral("This send could not be recorded in ") + where + QStringLiteral(" Had ") +
+               appTitle +
+               QStringLiteral(" been ended during the send, its next start could not have told you which "
+                              "recipients the document did not reach.");
+    return QStringLiteral("From recipient %1 (%2) on, this send could not be recorded in ")
+               .arg(*from + 1)
+               .arg(shownRecipient(mailing.recipients().value(*from))) +
+           where + QStringLiteral(" Had ") + appTitle +
+           QStringLiteral(" been ended during the send, its next start could have told you only that those "
+                          "recipients may or may not have received the document.");
 }

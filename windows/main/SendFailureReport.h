@@ -1,27 +1,36 @@
 #pragma once
 
+#include "app/Mailing.h"
+
 #include <QList>
 #include <QString>
 
 struct SendCutShort;
 
-// One message of a send that did not go out.
-struct SendFailure {
-    QString recipient;
-    QString reason;
-    // The mail setup or the server failed, rather than the address or the document.
-    bool mailSetupFailed = false;
+// What a box tells of a send: the text, short enough that the box fits on the screen, and, when the
+// text had to leave recipients out, every one of them in the details, to read, select and copy.
+struct SendReport {
+    QString text;
+    QString details;
 };
 
-// The text of the box that ends a send with failures: one line per recipient with the reason, at
-// most ten of them, each short enough that the box fits on the screen.
-QString SendFailureReport(const QList<SendFailure>& failures);
+// The box that ends a send with failures: one line per recipient with the reason, at most ten of
+// them, each short enough that the box fits on the screen.
+SendReport SendFailureReport(const QList<SendFailure>& failures);
 
-// The text of the box that ends a send the user stopped: how many of the `total` messages did not go
-// out, then, as above, each recipient with the reason (the stopped messages among them).
-QString SendStoppedReport(const QList<SendFailure>& failures, qsizetype total);
+// The box that ends a send the user stopped: how many of the `total` messages did not go out, then,
+// as above, each recipient with the reason (the stopped messages among them).
+SendReport SendStoppedReport(const QList<SendFailure>& failures, qsizetype total);
 
-// The text of the box with which a start tells of a send that an earlier run did not end (it was
-// killed, or the session ended): the document, at most ten of the recipients it did not reach, and
-// the one whose message was going out then; or why the send's record could not be read.
-QString SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort);
+// The box with which a start tells of a send that an earlier run did not tell to its end (it was
+// killed, or the session ended, during the send or while its report was up): the document, the
+// recipients it did not reach, the one whose message was going out then, and those whose fate the
+// record could not keep; or why the send's record could not be read.
+SendReport SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort);
+
+// Why the record of a send that a start told of comes back at the next start.
+QString SendRecordKeptNote(const QString& appTitle, const QString& recordPath, const QString& why);
+
+// The paragraph that tells, at the end of a send, from which recipient on its record could not be
+// kept, and why; empty when it was kept throughout.
+QString SendUnrecordedNote(const QString& appTitle, const Mailing& mailing);

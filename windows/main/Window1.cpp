@@ -1,5 +1,6 @@
 #include "windows/main/Window1.h"
 
+#include "app/Mailing.h"
 #include "app/Toolbar1.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/TextField.h"
@@ -14,6 +15,9 @@ Window1::Window1()
     AddMenuHandlers();
     IntroduceToLowerWindows();
 }
+
+// A send still under way stops with the window; its record stays for the next start.
+Window1::~Window1() = default;
 
 void Window1::IntroduceToLowerWindows()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AddressDatabase.h"
-#include "platform/core/EventLoopWait.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/Window.h"
@@ -20,6 +19,7 @@ class Graphics;
 class HttpClient;
 class Label;
 class ListBox;
+class Mailing;
 class PopupMenu;
 class PushButton;
 class QGroupBox;
@@ -85,6 +85,9 @@ public:
     TextField* TopField1 = nullptr;
     TextField* LeftField1 = nullptr;
 
+    // From Send until the user has read how the send went.
+    bool isSending() const { return bool(m_mailing); }
+
     // Copies the rows of a query result into a list, field k into cell k - 1.
     virtual void PopulateListBox(ListBox* list, RecordSet* rs);
 
@@ -116,6 +119,9 @@ public:
     // The Mail check that Timer2_Action started gave its answer.
     void MailCheck_Answered(const QString& answer);
     void SendButtonA1_Action();
+    // The send started by Send tried one more message, or is over.
+    void Mailing_Progressed();
+    void Mailing_Ended();
     bool SubFieldA1_MouseDown(const QPoint& globalPos);
     void SubFieldA1_Open();
     bool AddressFieldA2_MouseDown(const QPoint& globalPos);
@@ -157,6 +163,7 @@ protected:
 private:
     template <typename T> friend class ImplicitInstance;
     Window1();
+    ~Window1() override;
 
     void Layout();
     void CreateControls();
@@ -168,13 +175,14 @@ private:
     void TakeDocument(const FolderItem& item);
     void ChooseDocument();
     void SaveAndQuit();
-    // The check a quit passes while a send runs, with `left` of its `total` messages not out yet.
-    bool AskToQuitWhileSending(qsizetype left, qsizetype total, std::function<void()> resume);
+    // The check a quit passes from Send until the user has read how the send went.
+    bool AskToQuitWhileSending(std::function<void()> resume);
     void QuitWhileSendingAnswered(int choice);
-    // Sends no further message and stops the one going out; `quietly`, nothing is shown at the end and
-    // the send's record stays for the next start.
-    void StopSending(bool quietly);
-    // Tells, once, of the recipients that a send cut short by the end of an earlier run did not reach.
+    // Shows how the send went, or sounds the chime; true once the user has read it (or there was
+    // nothing to read).
+    bool TellHowTheSendWent();
+    // Tells of the recipients that a send which an earlier run did not tell to its end did not reach,
+    // until the user has read it.
     void TellOfSendCutShort();
     // Fills a list with the rows read at start, when there are any, else with what the query gives
     // now; false (with the error shown once per window) when it gives nothing.
@@ -193,16 +201,12 @@ private:
     // The stored lists as the database's opening at start read them, until the lists take them.
     std::optional<StoredAddressRows> m_storedRows;
     bool m_databaseErrorShown = false;
-    bool m_sending = false;
-    // A quit asked during the send: the user is being asked, or chose to quit when it is over.
-    bool m_quitAsked = false;
-    std::function<void()> m_quitAfterSend;
+    // The send in progress, from Send until the user has read how it went.
+    std::unique_ptr<Mailing> m_mailing;
     // The question a quit asks while the send goes on; closed unanswered when the send is over first.
     std::unique_ptr<PendingQuestion> m_quitQuestion;
-    bool m_stopSending = false;
-    bool m_stopQuietly = false;
-    // The waits of the send in progress, which stopping it gives up.
-    EventLoopWait::Interruptible* m_sendWork = nullptr;
+    // The quit that waits for the send to be over, once the user chose it.
+    std::function<void()> m_quitAfterSend;
 };
 
 // The main window's single instance, built on the first reference.

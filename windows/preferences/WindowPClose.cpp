@@ -48,7 +48,8 @@ void WindowP::CloseButton1_Action()
     ReportUnreadLists();
     MainWindow().show();
     hide();
-    if (EditFieldA2->text() != QLatin1String("1"))
+    // A box above may have been taken down by the program's end, which no relaunch may follow.
+    if (EditFieldA2->text() != QLatin1String("1") || App().isQuitting())
         return;
     const auto relaunchAndQuit = [] {
         const std::optional<FolderItem> bin = ApplicationPackage::executableFile().parent();

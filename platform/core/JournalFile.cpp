@@ -1,0 +1,114 @@
+#include "platform/core/JournalFile.h"
+
+#include "platform/core/FolderItem.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+JournalFile::~JournalFile()
+{
+    close();
+}
+
+bool JournalFile::create(const FolderItem& file, const QByteArray& text)
+{
+    close();
+    m_path.clear();
+    m_size = 0;
+    m_error.clear();
+    const QByteArray path = QFile::encodeName(file.absolutePath());
+    // mkostemp makes the file 0600 whatever the umask, under a name nobody else can have taken.
+    QByteArray temporary = path + ".XXXXXX";
+    m_descriptor = ::mkostemp(temporary.data(), O_APPEND | O_CLOEXEC);
+    if (m_descriptor < 0)
+        return failed();
+    const auto drop = [&] {
+        const bool result = failed();
+        close();
+        ::unlink(temporary.constData());
+        return result;
+    };
+    for (qint64 done = 0; done < text.size();) {
+        const ssize_t written = ::write(m_descriptor, text.constData() + done, size_t(text.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = ENOSPC;
+        if (written <= 0)
+            return drop();
+        done += written;
+    }
+    if (::rename(temporary.constData(), path.constData()) != 0)
+        return drop();
+    m_path = file.absolutePath();
+    m_size = text.size();
+    return true;
+}
+
+bool JournalFile::append(const QByteArray& bytes)
+{
+    if (m_descriptor < 0) {
+        m_error = QStringLiteral("the file is not open");
+        return false;
+    }
+    ssize_t written = 0;
+    do {
+        written = ::write(m_descriptor, bytes.constData(), size_t(bytes.size()));
+    } while (written < 0 && errno == EINTR);
+    if (written > 0)
+        m_size += written;
+    if (written == bytes.size())
+        return true;
+    // A short write sets no error: the next byte is the one the disk had no room for.
+    if (written >= 0)
+        errno = ENOSPC;
+    return failed();
+}
+
+bool JournalFile::truncate(qint64 size)
+{
+    if (m_descriptor < 0 || ::ftruncate(m_descriptor, off_t(size)) != 0)
+        return failed();
+    m_size = size;
+    return true;
+}
+
+bool JournalFile::remove()
+{
+    if (m_path.isEmpty())
+        return true;
+    struct stat ours {};
+    const bool known = m_descriptor >= 0 && ::fstat(m_descriptor, &ours) == 0;
+    close();
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat there {};
+    if (::lstat(path.constData(), &there) != 0)
+        return errno == ENOENT || failed();
+    // Another file in its place (a later one of the same name) is none of this one's business.
+    if (known && (there.st_dev != ours.st_dev || there.st_ino != ours.st_ino))
+        return true;
+    if (::unlink(path.constData()) != 0)
+        return failed();
+    m_path.clear();
+    return true;
+}
+
+bool JournalFile::failed()
+{
+    m_error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+void JournalFile::close()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+}
