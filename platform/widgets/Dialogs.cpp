@@ -12,11 +12,6 @@ void messageBox(const QString& text)
     provider()->messageBox(text);
 }
 
-int choose(const QString& text, const QStringList& choices)
-{
-    return provider()->choose(text, choices);
-}
-
 std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                      std::function<void(int choice)> answered)
 {

@@ -6,7 +6,6 @@
 namespace Dialogs {
 
 void messageBox(const QString& text);
-int choose(const QString& text, const QStringList& choices);
 [[nodiscard]] std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                                    std::function<void(int choice)> answered);
 std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,

@@ -44,13 +44,6 @@ void FakeDialogs::messageBox(const QString& text)
         m_whileMessageShows();
 }
 
-int FakeDialogs::choose(const QString& text, const QStringList& choices)
-{
-    m_questions << Question{text, choices};
-    const qsizetype chosen = m_choices.isEmpty() ? -1 : choices.indexOf(m_choices.takeFirst());
-    return int(chosen < 0 ? choices.size() - 1 : chosen);
-}
-
 std::unique_ptr<PendingQuestion> FakeDialogs::ask(const QString& text, const QStringList& choices,
                                                   std::function<void(int choice)> answered)
 {
