@@ -29,11 +29,9 @@ public:
     virtual bool messageBox(const QString& text, const QString& details) = 0;
 
     // A question with one button per choice (one at least), in this order: the first is the default,
-    // the last the one that Escape or closing the box gives. Answers the index of the choice taken.
-    virtual int choose(const QString& text, const QStringList& choices) = 0;
-
-    // As choose(), without waiting for the answer: the question stays up, the program goes on, and
-    // `answered` gets the index of the choice taken, unless the question is closed before.
+    // the last the one that Escape or closing the box gives. It does not wait for the answer: the
+    // question stays up, the program goes on, and `answered` gets the index of the choice taken,
+    // unless the question is closed before.
     [[nodiscard]] virtual std::unique_ptr<PendingQuestion>
     ask(const QString& text, const QStringList& choices, std::function<void(int choice)> answered) = 0;
 

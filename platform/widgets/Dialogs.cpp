@@ -12,11 +12,6 @@ bool messageBox(const QString& text, const QString& details)
     return provider()->messageBox(text, details);
 }
 
-int choose(const QString& text, const QStringList& choices)
-{
-    return provider()->choose(text, choices);
-}
-
 std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                      std::function<void(int choice)> answered)
 {

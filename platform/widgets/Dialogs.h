@@ -7,7 +7,6 @@ namespace Dialogs {
 
 // True once the user has closed the box (see DialogProvider::messageBox).
 bool messageBox(const QString& text, const QString& details = {});
-int choose(const QString& text, const QStringList& choices);
 [[nodiscard]] std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                                    std::function<void(int choice)> answered);
 std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,

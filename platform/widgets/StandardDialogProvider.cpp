@@ -39,7 +39,7 @@ QList<QPushButton*> addChoices(QMessageBox& box, const QString& text, const QStr
     return buttons;
 }
 
-// A box that a quit ended before anyone chose gives what Escape gives.
+// A box that ended without a button, closed as a window, gives what Escape gives.
 int choiceTaken(const QMessageBox& box, const QList<QPushButton*>& buttons)
 {
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
@@ -72,21 +72,13 @@ private:
 };
 } // namespace
 
-int StandardDialogProvider::choose(const QString& text, const QStringList& choices)
-{
-    QMessageBox box(QApplication::activeWindow());
-    const QList<QPushButton*> buttons = addChoices(box, text, choices);
-    box.exec();
-    return choiceTaken(box, buttons);
-}
-
 std::unique_ptr<PendingQuestion> StandardDialogProvider::ask(const QString& text, const QStringList& choices,
                                                              std::function<void(int choice)> answered)
 {
     auto* box = new QMessageBox(QApplication::activeWindow());
     const QList<QPushButton*> buttons = addChoices(*box, text, choices);
-    // Modal as choose() is, but without an event loop of its own, under which the caller's work would
-    // stop until the user answers.
+    // Modal, but without an event loop of its own, under which the caller's work would stop until the
+    // user answers.
     box->setWindowModality(Qt::ApplicationModal);
     QObject::connect(box, &QDialog::finished, box, [box, buttons, answered = std::move(answered)] {
         const int choice = choiceTaken(*box, buttons);

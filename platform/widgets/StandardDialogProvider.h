@@ -6,7 +6,6 @@
 class StandardDialogProvider : public DialogProvider {
 public:
     bool messageBox(const QString& text, const QString& details) override;
-    int choose(const QString& text, const QStringList& choices) override;
     std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                          std::function<void(int choice)> answered) override;
     std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,

@@ -4,6 +4,7 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/dialogs/Window1a.h"
 #include "windows/main/Window1.h"
@@ -120,7 +121,7 @@ void TestAddAddressDialog::addAppendsOrFillsTheLastRow()
 void TestAddAddressDialog::keys()
 {
     class Window1a& dialog = open();
-    QTRY_VERIFY(dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), Patience);
     dialog.EditField1->setFocus();
     // Return does nothing while Add is disabled; Escape cancels.
     QTest::keyClick(dialog.EditField1, Qt::Key_Return);
@@ -132,7 +133,7 @@ void TestAddAddressDialog::keys()
     QCOMPARE(Window1().Listbox1b->cell(1, 0), QStringLiteral("key@example.com"));
 
     class Window1a& again = open();
-    QTRY_VERIFY(again.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(again.isVisible(), Patience);
     QTest::keyClick(again.EditField1, Qt::Key_Escape);
     QVERIFY(!ImplicitInstance<class Window1a>::existing());
     QCOMPARE(Window1().Listbox1b->listCount(), 2);

@@ -9,6 +9,7 @@
 #include "platform/widgets/Screen.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/OddFiles.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Watchdog.h"
@@ -20,8 +21,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-
-using namespace std::chrono_literals;
 
 // Damaged, locked, odd or foreign files and folders: what the program finds on disk is still there,
 // or is what the user saved, after a start, a visit to the preferences window and Close.
@@ -406,13 +405,13 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
     const QString before = OddFiles::describe(path) + OddFiles::describe(others);
 
     {
-        const Watchdog watchdog(60s, "The start");
+        const Watchdog watchdog(2 * PatienceDuration, "The start");
         run.start();
     }
     QCOMPARE(App().isQuitting(), !runs);
     if (runs) {
         QVERIFY(ImplicitInstance<class Window1>::existing());
-        const Watchdog watchdog(60s, "Saving the settings");
+        const Watchdog watchdog(2 * PatienceDuration, "Saving the settings");
         WindowP().RecordSettings();
     }
     QCOMPARE(run.dialogs.messages(), messages.replaceInStrings(QStringLiteral("<path>"), path));

@@ -5,6 +5,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ListCells.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/dialogs/WindowP2a.h"
 #include "windows/dialogs/WindowP2b.h"
@@ -96,7 +97,7 @@ void TestEditAddressDialog::layout()
 void TestEditAddressDialog::opensPresetWithEditDisabled()
 {
     class WindowP2b& dialog = open(2);
-    QTRY_VERIFY(dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), Patience);
     QCOMPARE(dialog.EditField1->text(), Recipients.at(2));
     // The preset is the old address itself, which is no change.
     dialog.Timer1_Action();
@@ -150,7 +151,7 @@ void TestEditAddressDialog::writesColumnZeroOfItsRowOnly()
 void TestEditAddressDialog::keys()
 {
     class WindowP2b& dialog = open(0);
-    QTRY_VERIFY(dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), Patience);
     // Return does nothing while Edit is disabled; Escape cancels.
     dialog.Timer1_Action();
     QTest::keyClick(dialog.EditField1, Qt::Key_Return);
@@ -161,7 +162,7 @@ void TestEditAddressDialog::keys()
     QCOMPARE(listColumn(WindowP().EmailListbox2), Recipients);
 
     class WindowP2b& again = open(0);
-    QTRY_VERIFY(again.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(again.isVisible(), Patience);
     QCOMPARE(again.EditField1->text(), Recipients.at(0));
     again.EditField1->setText(QStringLiteral("changed@example.com"));
     again.Timer1_Action();

@@ -7,6 +7,7 @@
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 
@@ -117,7 +118,7 @@ void TestMainWindowLayout::windowSettings()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Patience);
     // The toolbar spans the top edge once the window is open; it was laid out off the window.
     QVERIFY(window.Toolbar1->isShown());
     QCOMPARE(window.Toolbar1->left(), 0);
@@ -128,8 +129,8 @@ void TestMainWindowLayout::displayFieldsAreReadOnlyOnWhite()
 {
     run->start();
     class Window1& window = Window1();
-    QTRY_VERIFY(window.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Patience);
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     for (TextField* field : {window.SourceFieldA1, window.AddressFieldA2}) {
         field->setText(QStringLiteral("/home/ann/Letter.rtf"));
         QVERIFY(field->isEnabled());
@@ -204,9 +205,9 @@ void TestMainWindowLayout::resizingMovesTheBottomRowAndLengthensTheLists()
 {
     run->start();
     class Window1& window = Window1();
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Patience);
     window.setHeight(700);
-    QTRY_COMPARE(window.height(), 700);
+    QTRY_COMPARE_WITH_TIMEOUT(window.height(), 700, Patience);
     QCOMPARE(window.Listbox1a->height(), 440);
     QCOMPARE(window.Listbox1b->height(), 440);
     QCOMPARE(window.SendButtonA1->geometry().topLeft(), QPoint(342, 660));
@@ -214,7 +215,7 @@ void TestMainWindowLayout::resizingMovesTheBottomRowAndLengthensTheLists()
     QCOMPARE(window.StaticText1->geometry().topLeft(), QPoint(5, 680));
     QCOMPARE(window.SourceFieldA1->geometry().topLeft(), QPoint(260, 20));
     window.setHeight(460);
-    QTRY_COMPARE(window.Listbox1a->height(), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Listbox1a->height(), 200, Patience);
     QCOMPARE(window.SendButtonA1->geometry().topLeft(), QPoint(342, 420));
 }
 

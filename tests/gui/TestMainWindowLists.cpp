@@ -9,6 +9,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/ListCells.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -171,7 +172,7 @@ void TestMainWindowLists::preferencesOpenAboveTheLastPosition()
     QCOMPARE(w.toolbarHeight() > 0, toolbar);
     QCOMPARE(prefs.top(), 200 - w.toolbarHeight());
     QCOMPARE(prefs.frame()->geometry().top(), mainFrameTop);
-    QTRY_VERIFY(prefs.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(prefs.isVisible(), Patience);
     QVERIFY(!w.isVisible());
     QCOMPARE(listColumn(prefs.EmailListbox1, 0), QStringList({"ann@example.com", "bob@example.org"}));
     QCOMPARE(listColumn(prefs.EmailListbox1, 2), QStringList({"Ann Example <ann@example.com>", ""}));

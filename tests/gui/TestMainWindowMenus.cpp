@@ -6,6 +6,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/MenuDispatcher.h"
 #include "platform/widgets/TextField.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "windows/dialogs/AboutWindow.h"
 #include "windows/main/Window1.h"
@@ -79,7 +80,7 @@ void TestMainWindowMenus::toolbarDispatchByName()
     QCOMPARE(run->scripts.runs(170).size(), 1);
     QCOMPARE(run->scripts.runs(171).size(), 1);
     w.Toolbar1_Action(w.Toolbar1->ToolItemPreferences);
-    QTRY_VERIFY(WindowP().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(WindowP().isVisible(), Patience);
     QVERIFY(!w.isVisible());
 }
 
@@ -141,10 +142,10 @@ void TestMainWindowMenus::aboutWindow()
 
 void TestMainWindowMenus::aboutWindowLink()
 {
-    QTRY_VERIFY(Window1().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     Window1().HelpAbout_Action();
     class AboutWindow& about = AboutWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(about.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(about.frame(), Patience));
     Label* link = about.StaticText3;
     QCOMPARE(link->textColor(), QColor(Qt::black));
     QVERIFY(!link->underline());
@@ -156,11 +157,11 @@ void TestMainWindowMenus::aboutWindowLink()
     const QPoint besideLink = link->mapTo(about.frame(), QPoint(link->width() / 2, -8));
     QTest::mouseMove(window, besideLink);
     QTest::mouseMove(window, onLink);
-    QTRY_VERIFY(link->underline());
+    QTRY_VERIFY_WITH_TIMEOUT(link->underline(), Patience);
     QCOMPARE(link->textColor(), QColor(0, 0, 255));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(window, besideLink);
-    QTRY_VERIFY(!link->underline());
+    QTRY_VERIFY_WITH_TIMEOUT(!link->underline(), Patience);
     QCOMPARE(link->textColor(), QColor(Qt::black));
     QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
 

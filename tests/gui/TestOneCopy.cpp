@@ -86,7 +86,7 @@ void TestOneCopy::secondStartBringsTheFirstToTheFront()
     Window& front = preferencesOpen ? static_cast<Window&>(WindowP()) : static_cast<Window&>(Window1());
     if (preferencesOpen)
         Window1().PrefButton1_Action();
-    QTRY_VERIFY(front.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(front.isVisible(), Patience);
     front.frame()->showMinimized();
     QVERIFY(front.frame()->isMinimized());
     const QMap<QString, QByteArray> before = supportFiles(*run);
@@ -94,13 +94,13 @@ void TestOneCopy::secondStartBringsTheFirstToTheFront()
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(packageDir() + QStringLiteral("/bin/vellodrin"));
-    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForStarted(Patience));
     // A whole start of the program, and its wait for this copy.
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 2 * Patience);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
-    QTRY_VERIFY(!front.frame()->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(!front.frame()->isMinimized(), Patience);
     QVERIFY(front.isVisible());
     QCOMPARE(Window1().isVisible(), !preferencesOpen);
     QCOMPARE(supportFiles(*run), before);
@@ -161,14 +161,14 @@ void TestOneCopy::launchSelfBringsTheProgramToTheFront()
     if (!runtimeFolder)
         environment.set("XDG_RUNTIME_DIR", QByteArray());
     run->start();
-    QTRY_VERIFY(Window1().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     Window1().frame()->showMinimized();
 
     // The program waits for the script, as it does when the "Launch Mail" setting runs it.
     ScriptService real;
     const ScriptResult result = real.run(178, {}, PatienceDuration);
     QVERIFY2(result.ok, qPrintable(result.errorOutput));
-    QTRY_VERIFY(!Window1().frame()->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(!Window1().frame()->isMinimized(), Patience);
 }
 
 void TestOneCopy::launchSelfWithoutTheProgramStartsNothing()

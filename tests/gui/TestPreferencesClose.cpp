@@ -6,6 +6,7 @@
 #include "platform/widgets/Screen.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/DatabaseChecks.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TableRows.h"
 #include "windows/main/Window1.h"
@@ -118,7 +119,7 @@ void TestPreferencesClose::closeSavesSettingsAndBothTables()
 {
     openPreferences();
     class WindowP& prefs = WindowP();
-    QTRY_VERIFY(prefs.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(prefs.isVisible(), Patience);
     prefs.EditFieldA5a->setText(QStringLiteral("New subject"));
     prefs.EmailListbox1->addRow(QStringLiteral(" bob@example.org "));
     prefs.EmailListbox1->setCell(1, 1, QStringLiteral("Bob"));
@@ -133,7 +134,7 @@ void TestPreferencesClose::closeSavesSettingsAndBothTables()
         QStringList({"ann@example.com|Ann|Ann <ann@example.com>", "bob@example.org|Bob|<bob@example.org>"}));
     QCOMPARE(tableRows(QStringLiteral("SELECT EAddress FROM Email2 ORDER BY ID")),
              QStringList({"x@example.com", "x@example.com"}));
-    QTRY_VERIFY(Window1().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     QVERIFY(!prefs.isVisible());
     QVERIFY(!App().isQuitting());
     QVERIFY(run->desktop.started().isEmpty());
@@ -287,11 +288,11 @@ void TestPreferencesClose::windowManagerCloseActsAsClose()
 {
     openPreferences();
     class WindowP& prefs = WindowP();
-    QTRY_VERIFY(prefs.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(prefs.isVisible(), Patience);
     prefs.frame()->close();
     QCOMPARE(&WindowP(), &prefs);
     QVERIFY(!prefs.isVisible());
-    QTRY_VERIFY(Window1().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
 }
 
 QTEST_MAIN(TestPreferencesClose)

@@ -6,6 +6,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/Drops.h"
 #include "tests/support/ListCells.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TableRows.h"
 #include "windows/dialogs/WindowP1a.h"
@@ -174,7 +175,7 @@ void TestPreferencesLists::editPresetsTheDialogFromTheSelectedRow()
     QCOMPARE(dialog->EditField0->text(), list->cell(3, 0));
     QCOMPARE(dialog->EditField1->text(), list->cell(3, 0));
     QCOMPARE(dialog->NumField1->text(), QStringLiteral("3"));
-    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), Patience);
 }
 
 void TestPreferencesLists::editWithoutSelectionOpensNothing()
@@ -192,7 +193,7 @@ void TestPreferencesLists::addNewAppendsToItsOwnList()
     class WindowP& w = WindowP();
     w.AddButtonC1->push();
     class WindowP1b& recipient = WindowP1b();
-    QTRY_VERIFY(recipient.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(recipient.isVisible(), Patience);
     recipient.EditField1->setText(QStringLiteral("new@example.com"));
     recipient.Timer1_Action();
     recipient.AddButton1->push();
@@ -243,7 +244,7 @@ void TestPreferencesLists::draggedRowKeepsItsCellsAndSelectionAndReachesTheTable
     start(Senders, Recipients);
     class WindowP& w = WindowP();
     w.TabPanel1->setValue(2);
-    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
     ListBox* list = w.EmailListbox1;
     // The Mail import appends a row; "Add" would fill its first cell if it were empty.
     list->addRow(QStringLiteral("dee@example.com"));

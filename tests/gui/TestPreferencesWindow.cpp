@@ -1,3 +1,4 @@
+#include "tests/support/Patience.h"
 #include "windows/preferences/WindowP.h"
 
 #include "app/App.h"
@@ -334,7 +335,7 @@ void TestPreferencesWindow::checkBoxesKeepTheirFlagFields()
     flagField->clear();
     w.show();
     w.TabPanel1->setValue(0);
-    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
 
     for (const bool on : {true, false}) {
         if (byClick)
@@ -353,7 +354,7 @@ void TestPreferencesWindow::updateCheckBoxIgnoresClicks()
     w.EditFieldA1->clear();
     w.show();
     w.TabPanel1->setValue(0);
-    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
     QTest::mouseClick(w.CheckBoxA1, Qt::LeftButton, {}, QPoint(8, w.CheckBoxA1->height() / 2));
     QVERIFY(!w.CheckBoxA1->value());
     QCOMPARE(w.EditFieldA1->text(), QString());
@@ -483,7 +484,7 @@ void TestPreferencesWindow::fileAndHelpMenusDisabledWhileFrontmost()
     for (const QString& name : names)
         w.menuItem(name)->setEnabled(true);
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(w.frame()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frame(), Patience));
     QCOMPARE(Window::frontmost(), &w);
     // What the framework does before it opens a menu of the frontmost window.
     QMenu* editMenu = w.frame()->menuBar()->actions().at(1)->menu();
@@ -502,7 +503,7 @@ void TestPreferencesWindow::windowManagerCloseIsIgnored()
     w.Timer2_Action();
     w.Timer1_Action();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
     QVERIFY(!w.frame()->close());
     QCoreApplication::processEvents();
     QCOMPARE(ImplicitInstance<class WindowP>::existing(), &w);

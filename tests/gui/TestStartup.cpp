@@ -11,6 +11,7 @@
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/OddFiles.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RefusedModeChanges.h"
 #include "tests/support/TestFiles.h"
@@ -25,8 +26,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -520,7 +519,7 @@ void TestStartup::settingsFilePastTheBoundIsNotRead()
         QVERIFY(file.resize(size));
     }
     {
-        const Watchdog watchdog(60s, "The start");
+        const Watchdog watchdog(2 * PatienceDuration, "The start");
         run.start();
     }
     QVERIFY(!App().isQuitting());

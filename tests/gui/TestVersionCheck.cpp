@@ -83,7 +83,7 @@ void TestVersionCheck::requestWithoutTheHttpModule()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^No web page can be fetched: .* is missing$")));
     Window1().UpdateCheck->get(QStringLiteral("http://127.0.0.1:9/version"));
-    QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
+    QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(), QStringList({Failed}), Patience);
 }
 
 void TestVersionCheck::startsOnlyWhenTheSettingIsOn()
@@ -93,7 +93,7 @@ void TestVersionCheck::startsOnlyWhenTheSettingIsOn()
     run = std::make_unique<ProgramRun>();
     run->writeSettings({"100", "200", "1", "", "", "", "", "", ""});
     run->start();
-    QTRY_COMPARE(run->dialogs.messages(), QStringList({Failed}));
+    QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(), QStringList({Failed}), Patience);
     run.reset();
     run = std::make_unique<ProgramRun>();
     run->writeSettings({"100", "200", "0", "", "", "", "", "", ""});
@@ -101,7 +101,7 @@ void TestVersionCheck::startsOnlyWhenTheSettingIsOn()
     // A request of the test's own, to the same address, fails the same way and so reports after a
     // check from the start-up would have: its message must be the only one.
     Window1().UpdateCheck->get(QString::fromUtf8(BuildSettings::UpdateCheckURL));
-    QTRY_VERIFY(!run->dialogs.messages().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!run->dialogs.messages().isEmpty(), Patience);
     QCOMPARE(run->dialogs.messages(), QStringList({Failed}));
 }
 

@@ -1,5 +1,6 @@
 #include "app/MenuBar1.h"
 #include "platform/widgets/MenuItem.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/WindowStateLog.h"
@@ -69,16 +70,16 @@ void TestWindowFrames::minimisedDialogComesBackInFront()
 {
     Window* dialog = openShown(RecipientAddFrame);
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowActive(dialog->frame()));
+    QVERIFY(QTest::qWaitForWindowActive(dialog->frame(), Patience));
     // A window manager that offers a minimise box anyway: the dialog that blocks Preferences would
     // be out of reach.
     WindowStateLog states(dialog->frame());
     dialog->frame()->windowHandle()->setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(states.saw(Qt::WindowMinimized));
-    QTRY_VERIFY(!dialog->frame()->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(states.saw(Qt::WindowMinimized), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->frame()->isMinimized(), Patience);
     QVERIFY(dialog->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), dialog->frame());
-    QTRY_COMPARE(Window::frontmost(), dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(Window::frontmost(), dialog, Patience);
 }
 
 void TestWindowFrames::mainMenusOffWhileADialogIsInFront_data()
@@ -94,16 +95,16 @@ void TestWindowFrames::mainMenusOffWhileADialogIsInFront()
     const char* const names[] = {"HelpMenu", "HelpPrefs", "FileMenu", "FileNew", "FileQuit"};
     Window* dialog = openShown(*frame);
     QVERIFY(dialog);
-    QTRY_COMPARE(QApplication::activeWindow(), dialog->frame());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), dialog->frame(), Patience);
     for (const char* name : names)
         QVERIFY2(!MenuBar1().lookup(QLatin1String(name))->enabled(), name);
     QPointer<Window> guard(dialog);
     dialog->close();
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Patience);
     // The window manager hands the focus back to the main window.
     Window1().frame()->windowHandle()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(Window1().frame()));
-    QTRY_VERIFY(MenuBar1().lookup(QStringLiteral("FileQuit"))->enabled());
+    QVERIFY(QTest::qWaitForWindowActive(Window1().frame(), Patience));
+    QTRY_VERIFY_WITH_TIMEOUT(MenuBar1().lookup(QStringLiteral("FileQuit"))->enabled(), Patience);
     for (const char* name : names) {
         if (qstrcmp(name, "FileNew") != 0)
             QVERIFY2(MenuBar1().lookup(QLatin1String(name))->enabled(), name);

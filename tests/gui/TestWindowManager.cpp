@@ -8,12 +8,12 @@
 #include "windows/preferences/WindowP.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 // The program's windows under a real X server and window manager: what the window manager reads
@@ -30,7 +30,7 @@ QString output(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished();
+    process.waitForFinished(Patience);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -171,13 +171,16 @@ void TestWindowManager::minimisedDialogComesBackWithItsWindow()
     // The window manager draws a minimise box anyway; minimising it is what the user does here.
     WindowStateLog states(dialog->frame());
     // A slow start can leave the window manager deaf to the first request (seen under the
-    // sanitizers); the user would click again.
-    bool minimised = false;
-    for (QDeadlineTimer deadline(Patience); !minimised && !deadline.hasExpired();) {
+    // sanitizers); the user would click again, and again, until the dialog goes.
+    const auto minimise = [id] {
         output(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
-        minimised = QTest::qWaitFor([&states] { return states.saw(Qt::WindowMinimized); }, 2000);
-    }
-    QVERIFY(minimised);
+    };
+    QTimer again;
+    connect(&again, &QTimer::timeout, minimise);
+    minimise();
+    again.start(std::chrono::seconds(2));
+    QTRY_VERIFY_WITH_TIMEOUT(states.saw(Qt::WindowMinimized), Patience);
+    again.stop();
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(WindowP().frame()->winId()), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->frame()->isMinimized(), Patience);

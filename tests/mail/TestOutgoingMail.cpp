@@ -772,7 +772,7 @@ void TestOutgoingMail::keepsNothingWhereOthersCouldReach()
         177,
         {QStringLiteral("ann@example.org"), QStringLiteral("Hello"),
          QStringLiteral("Alice <alice@example.org>"), document(QStringLiteral("Note.txt"))},
-        std::chrono::seconds(60), {{QStringLiteral("OUTGOINGMAIL4_CACHE"), folder}});
+        2 * PatienceDuration, {{QStringLiteral("OUTGOINGMAIL4_CACHE"), folder}});
     QVERIFY(QDir::setCurrent(m_env->path()));
     QVERIFY2(result.ok, qPrintable(result.errorOutput));
     QCOMPARE(receivedMessages(m_mailbox).size(), 1);

@@ -46,13 +46,6 @@ bool FakeDialogs::messageBox(const QString& text, const QString& details)
     return true;
 }
 
-int FakeDialogs::choose(const QString& text, const QStringList& choices)
-{
-    m_questions << Question{text, choices};
-    const qsizetype chosen = m_choices.isEmpty() ? -1 : choices.indexOf(m_choices.takeFirst());
-    return int(chosen < 0 ? choices.size() - 1 : chosen);
-}
-
 std::unique_ptr<PendingQuestion> FakeDialogs::ask(const QString& text, const QStringList& choices,
                                                   std::function<void(int choice)> answered)
 {

@@ -33,12 +33,12 @@ public:
     void setNextAnswerCancel();
     int pendingAnswers() const { return int(m_answers.size()); }
 
-    // Questions are answered in turn with these choices, by their text (the last choice, the one that
-    // cancels, once the queue is empty). A question asked without waiting is answered from the event
-    // loop, as a user would answer it; with the queue empty it stays up until answerOpenQuestion().
+    // Questions are answered in turn with these choices, by their text, from the event loop as a user
+    // would answer them; with the queue empty a question stays up until answerOpenQuestion(). A choice
+    // that is not among the question's gives the last, the one that cancels.
     void setNextChoice(const QString& choice) { m_choices.append(choice); }
     QList<Question> questions() const { return m_questions; }
-    // The questions asked without waiting that are still up, oldest first, with their text as it is now.
+    // The questions still up, oldest first, with their text as it is now.
     QList<Question> openQuestions() const;
     // Answers the oldest question still up with this choice; false when none is up.
     bool answerOpenQuestion(const QString& choice);
@@ -53,7 +53,6 @@ public:
     QList<Request> requests() const { return m_requests; }
 
     bool messageBox(const QString& text, const QString& details) override;
-    int choose(const QString& text, const QStringList& choices) override;
     std::unique_ptr<PendingQuestion> ask(const QString& text, const QStringList& choices,
                                          std::function<void(int choice)> answered) override;
     std::optional<FolderItem> openFile(const FolderItem& initialFolder, const QString& title,

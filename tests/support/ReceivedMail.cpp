@@ -1,5 +1,7 @@
 #include "tests/support/ReceivedMail.h"
 
+#include "tests/support/Patience.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -8,7 +10,7 @@ QJsonArray receivedMessages(const QString& mailbox)
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-I"), QStringLiteral(TEST_DATA_DIR "/mail/read_maildir.py"), mailbox});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+    if (!reader.waitForFinished(2 * Patience) || reader.exitCode() != 0) {
         qWarning("reading the maildir failed: %s", reader.readAllStandardError().constData());
         return {};
     }

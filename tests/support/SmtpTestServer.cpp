@@ -1,10 +1,12 @@
 #include "tests/support/SmtpTestServer.h"
 
+#include "tests/support/Patience.h"
+
 #include <QDeadlineTimer>
 
 namespace {
-constexpr int startMilliseconds = 60000;
-constexpr int stopMilliseconds = 5000;
+// A start of Python and aiosmtpd, which a busy machine can take long over.
+constexpr int startMilliseconds = 2 * Patience;
 } // namespace
 
 SmtpTestServer::~SmtpTestServer()
@@ -51,7 +53,7 @@ bool SmtpTestServer::start(const QStringList& handlerArguments)
     m_process.setArguments(QStringList{QStringLiteral(TEST_DATA_DIR "/mail/smtp_server.py")} +
                            handlerArguments);
     m_process.start();
-    if (!m_process.waitForStarted())
+    if (!m_process.waitForStarted(Patience))
         return false;
 
     // The server names its port once it listens; a server that fails ends instead.
@@ -69,8 +71,8 @@ void SmtpTestServer::stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(stopMilliseconds)) {
+    if (!m_process.waitForFinished(Patience)) {
         m_process.kill();
-        m_process.waitForFinished(stopMilliseconds);
+        m_process.waitForFinished(Patience);
     }
 }

@@ -1,5 +1,7 @@
 #include "tests/support/XSession.h"
 
+#include "tests/support/Patience.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -16,7 +18,7 @@ QString output(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished();
+    process.waitForFinished(Patience);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/PushButton.h"
 #include "tests/support/Drops.h"
+#include "tests/support/Patience.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -169,7 +170,7 @@ void TestControls::dragReorderMovesTheRowWithItsCellsAndSelection()
         list.setCell(list.lastIndex(), 2, name + QStringLiteral(" hidden"));
     }
     list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(QTest::qWaitForWindowExposed(&list, Patience));
     const QString dragged = list.cell(from, 0);
     dragRow(&list, from, to);
     QString rows;

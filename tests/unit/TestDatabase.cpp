@@ -761,7 +761,7 @@ void TestDatabase::waitsForABriefLock()
     VERIFY_SUCCEEDS(holder.sqlExecute(CreateEmail2));
     SleepWatch sleeps;
     EmbeddedDatabase reader;
-    reader.setBusyTimeout(60000);
+    reader.setBusyTimeout(2 * Patience);
     QVERIFY(openDatabase(reader, file, false));
 
     VERIFY_SUCCEEDS(holder.sqlExecute(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -769,7 +769,7 @@ void TestDatabase::waitsForABriefLock()
     // rather than failing.
     bool readerWaited = false;
     std::thread release([&] {
-        readerWaited = sleeps.waitForFirst(std::chrono::seconds(60));
+        readerWaited = sleeps.waitForFirst(2 * PatienceDuration);
         holder.rollback();
     });
     const auto rs = reader.sqlSelect(QStringLiteral("SELECT EAddress FROM Email2"));

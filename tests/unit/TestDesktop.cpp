@@ -60,7 +60,7 @@ void TestDesktop::initTestCase()
     m_daemon.start(daemon, {QStringLiteral("--config-file=" TEST_DATA_DIR "/desktop/bus.conf"),
                             QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--nofork"),
                             QStringLiteral("--print-address")});
-    QVERIFY(m_daemon.waitForStarted());
+    QVERIFY(m_daemon.waitForStarted(Patience));
     QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), Patience);
     m_busAddress = QString::fromUtf8(m_daemon.readLine().trimmed());
 }
@@ -69,7 +69,7 @@ void TestDesktop::cleanupTestCase()
 {
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.kill();
-        m_daemon.waitForFinished();
+        m_daemon.waitForFinished(Patience);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/DocumentFileDialog.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/Patience.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -32,8 +32,6 @@ private slots:
     void acceptChoosesOnlyDocuments_data();
     void acceptChoosesOnlyDocuments();
     void enteringFolderDocumentChoosesIt();
-    void questionGivesTheChoiceTaken_data();
-    void questionGivesTheChoiceTaken();
     void questionAskedWithoutWaiting_data();
     void questionAskedWithoutWaiting();
 
@@ -88,15 +86,29 @@ void TestDialogs::entryPointsReachInstalledProvider()
                  std::nullopt);
         QCOMPARE(Dialogs::openFile(start, QStringLiteral("Again"), DocumentTypes), std::nullopt);
         const QStringList choices{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Cancel")};
-        QCOMPARE(Dialogs::choose(QStringLiteral("Which?"), choices), 1);
-        // Once the answers run out, the last choice, as Escape gives it.
-        QCOMPARE(Dialogs::choose(QStringLiteral("Again?"), choices), 2);
-        std::optional<int> taken;
-        const std::unique_ptr<PendingQuestion> open =
-            Dialogs::ask(QStringLiteral("Later?"), choices, [&taken](int choice) { taken = choice; });
-        QCOMPARE(fake.openQuestions().size(), 1);
+        std::optional<int> which;
+        const std::unique_ptr<PendingQuestion> first =
+            Dialogs::ask(QStringLiteral("Which?"), choices, [&which](int choice) { which = choice; });
+        // Answered from the event loop, as the user would answer it, not at once.
+        QCOMPARE(which, std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(which, std::optional(1), Patience);
+        // Once the answers run out, the questions stay up until they are answered, oldest first.
+        std::optional<int> again;
+        std::optional<int> later;
+        const std::unique_ptr<PendingQuestion> second =
+            Dialogs::ask(QStringLiteral("Again?"), choices, [&again](int choice) { again = choice; });
+        const std::unique_ptr<PendingQuestion> third =
+            Dialogs::ask(QStringLiteral("Later?"), choices, [&later](int choice) { later = choice; });
+        QCOMPARE(fake.openQuestions().size(), 2);
+        QCOMPARE(fake.openQuestions().first().text, QStringLiteral("Again?"));
         QVERIFY(fake.answerOpenQuestion(QStringLiteral("One")));
-        QCOMPARE(taken, std::optional(0));
+        QCOMPARE(again, std::optional(0));
+        QCOMPARE(later, std::nullopt);
+        // An answer that is none of the choices is the last, as Escape gives it.
+        QVERIFY(fake.answerOpenQuestion(QStringLiteral("Escape")));
+        QCOMPARE(later, std::optional(2));
+        QVERIFY(!fake.answerOpenQuestion(QStringLiteral("One")));
+        QCOMPARE(fake.questionsClosedUnanswered(), 0);
         QCOMPARE(fake.questions().size(), 3);
         QCOMPARE(fake.questions().first().text, QStringLiteral("Which?"));
         QCOMPARE(fake.questions().first().choices, choices);
@@ -172,65 +184,18 @@ void TestDialogs::enteringFolderDocumentChoosesIt()
     QCOMPARE(dialog.chosenDocument(), root.child(QStringLiteral("report.bundle")));
 }
 
-void TestDialogs::questionGivesTheChoiceTaken_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("choice");
-    QTest::newRow("Return takes the first") << "Return" << 0;
-    QTest::newRow("Escape takes the last") << "Escape" << 2;
-    QTest::newRow("a click takes its button") << "Later" << 1;
-    QTest::newRow("a quit meanwhile takes the last") << "quit" << 2;
-}
-
-// The real box, over no window.
-void TestDialogs::questionGivesTheChoiceTaken()
-{
-    QFETCH(QString, action);
-    QFETCH(int, choice);
-    const QStringList choices{QStringLiteral("Now"), QStringLiteral("Later"), QStringLiteral("Never")};
-    QStringList shown;
-    const auto act = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QCoreApplication::exit(1);
-            return;
-        }
-        shown << box->text();
-        for (QAbstractButton* button : box->buttons()) {
-            shown << button->text();
-            if (button->text() == action)
-                button->click();
-        }
-        if (action == QLatin1String("Return"))
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (action == QLatin1String("Escape"))
-            QTest::keyClick(box, Qt::Key_Escape);
-        else if (action == QLatin1String("quit"))
-            QCoreApplication::exit(0);
-    };
-    std::optional<int> answer;
-    QTimer::singleShot(0, [&] {
-        // Once the box shows.
-        QTimer::singleShot(0, act);
-        answer = Dialogs::choose(QStringLiteral("<b>When?</b>"), choices);
-        QCoreApplication::exit(0);
-    });
-    QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(answer, std::optional(choice));
-    shown.sort();
-    QCOMPARE(shown, QStringList({"<b>When?</b>", "Later", "Never", "Now"}));
-}
-
 void TestDialogs::questionAskedWithoutWaiting_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("choice");
+    QTest::newRow("Return takes the first") << "Return" << 0;
     QTest::newRow("a click takes its button") << "Later" << 1;
     QTest::newRow("Escape takes the last") << "Escape" << 2;
+    QTest::newRow("closed as a window takes the last") << "close window" << 2;
     QTest::newRow("closed by the program, unanswered") << "close" << -1;
 }
 
-// The real box, asked without a wait: the caller goes on while it is up, and the program can close it.
+// The real box, over no window: the caller goes on while it is up, and the program can close it.
 void TestDialogs::questionAskedWithoutWaiting()
 {
     QFETCH(QString, action);
@@ -240,14 +205,23 @@ void TestDialogs::questionAskedWithoutWaiting()
     std::unique_ptr<PendingQuestion> question =
         Dialogs::ask(QStringLiteral("<b>When?</b>"), choices, [&answer](int taken) { answer = taken; });
     QPointer<QMessageBox> box;
-    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+    QTRY_VERIFY_WITH_TIMEOUT((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())), Patience);
     QCOMPARE(box->text(), QStringLiteral("<b>When?</b>"));
     QVERIFY(box->isVisible());
+    QStringList buttons;
+    for (const QAbstractButton* button : box->buttons())
+        buttons << button->text();
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"Later", "Never", "Now"}));
     question->setText(QStringLiteral("<b>When, then?</b>"));
     QCOMPARE(box->text(), QStringLiteral("<b>When, then?</b>"));
     QCOMPARE(box->textFormat(), Qt::PlainText);
     if (action == QLatin1String("close")) {
         question.reset();
+    } else if (action == QLatin1String("close window")) {
+        box->close();
+    } else if (action == QLatin1String("Return")) {
+        QTest::keyClick(box, Qt::Key_Return);
     } else if (action == QLatin1String("Escape")) {
         QTest::keyClick(box, Qt::Key_Escape);
     } else {
@@ -256,7 +230,7 @@ void TestDialogs::questionAskedWithoutWaiting()
                 button->click();
         }
     }
-    QTRY_VERIFY(!box);
+    QTRY_VERIFY_WITH_TIMEOUT(!box, Patience);
     QCOMPARE(answer, choice < 0 ? std::nullopt : std::optional(choice));
     // Closing what was answered already is harmless.
     question.reset();

@@ -51,7 +51,7 @@ void TestRelaunch::startHelper(QProcess& helper, const QStringList& arguments, q
     environment.insert(QStringLiteral("OLD_PID"), oldPid > 0 ? QString::number(oldPid) : QString());
     helper.setProcessEnvironment(environment);
     helper.start(package->filePath(QStringLiteral("Resources/Relaunch.app")), arguments);
-    QVERIFY(helper.waitForStarted());
+    QVERIFY(helper.waitForStarted(Patience));
 }
 
 QString TestRelaunch::note() const
@@ -64,7 +64,7 @@ void TestRelaunch::waitsForTheOldProcessThenStartsTheProgram()
 {
     QProcess old;
     old.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    QVERIFY(old.waitForStarted());
+    QVERIFY(old.waitForStarted(Patience));
     QProcess helper;
     startHelper(helper, {QString::number(old.processId())}, old.processId());
     // The old copy goes only once the helper has seen it running and waits between its looks (or
@@ -82,7 +82,7 @@ void TestRelaunch::waitsForTheOldProcessThenStartsTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning || waiting(), Patience);
     QCOMPARE(note(), QString());
     old.kill();
-    QVERIFY(old.waitForFinished());
+    QVERIFY(old.waitForFinished(Patience));
     QVERIFY(helper.waitForFinished(Patience));
     QCOMPARE(helper.exitCode(), 0);
     QCOMPARE(note(), QStringLiteral("started, old copy gone, arguments: 0"));

@@ -94,7 +94,7 @@ void TestScriptService::passesArgumentsIntact()
 {
     QFETCH(QList<ScriptParameter>, parameters);
     QFETCH(QString, expected);
-    const ScriptResult result = ScriptService::instance().run(11, parameters, 10s);
+    const ScriptResult result = ScriptService::instance().run(11, parameters, PatienceDuration);
     QVERIFY2(result.ok, qPrintable(result.errorOutput));
     QCOMPARE(result.output, expected);
     QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/touched")));
@@ -130,7 +130,7 @@ void TestScriptService::reportsOutputAndStatus()
     QFETCH(qint32, status);
     QFETCH(QString, output);
     QFETCH(bool, ok);
-    const ScriptResult result = ScriptService::instance().run(12, {out, err, status}, 10s);
+    const ScriptResult result = ScriptService::instance().run(12, {out, err, status}, PatienceDuration);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.exitCode, status);
     QVERIFY(!result.timedOut);
@@ -152,7 +152,7 @@ void TestScriptService::failsWithoutRunnableScript()
     QFETCH(QString, executable);
     QFETCH(int, id);
     ApplicationPackage::setExecutableFileForTesting(executable);
-    const ScriptResult result = ScriptService::instance().run(id, {QStringLiteral("x")}, 10s);
+    const ScriptResult result = ScriptService::instance().run(id, {QStringLiteral("x")}, PatienceDuration);
     ApplicationPackage::setExecutableFileForTesting(this->executable());
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
@@ -181,7 +181,7 @@ void TestScriptService::stopsScriptAndItsChildrenAtTimeLimit()
 void TestScriptService::holdLimitUntilChildNamed(const QString& pidFile)
 {
     QTimer::singleShot(0, [pidFile] {
-        const QDeadlineTimer deadline(60s);
+        const QDeadlineTimer deadline(2 * PatienceDuration);
         while (QFileInfo(pidFile).size() == 0 && !deadline.hasExpired())
             QTest::qSleep(10);
     });
@@ -217,7 +217,7 @@ void TestScriptService::timeLimitStrikesWhileTheWaitIsHeldUp()
             }
         });
         poll.start(10);
-        QTimer::singleShot(20000, &dialog, &QEventLoop::quit);
+        QTimer::singleShot(Patience, &dialog, &QEventLoop::quit);
         dialog.exec();
     });
     const ScriptResult result = ScriptService::instance().run(13, {pidFile}, 300ms);
@@ -258,7 +258,7 @@ void TestScriptService::startedScriptAnswersOnTheEventLoop()
         holdLimitUntilChildNamed(std::get<QString>(parameters.first()));
     QObject context;
     std::optional<ScriptResult> result;
-    ScriptService::instance().start(id, parameters, timedOut ? 300ms : 10s, &context,
+    ScriptService::instance().start(id, parameters, timedOut ? 300ms : PatienceDuration, &context,
                                     [&result](const ScriptResult& answer) { result = answer; });
     QVERIFY(!result);
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), Patience);
@@ -278,7 +278,7 @@ void TestScriptService::startedScriptEndsWithItsContext()
     const QString pidFile = m_dir.path() + QStringLiteral("/context.pid");
     auto context = std::make_unique<QObject>();
     bool answered = false;
-    ScriptService::instance().start(13, {pidFile}, 60s, context.get(),
+    ScriptService::instance().start(13, {pidFile}, 2 * PatienceDuration, context.get(),
                                     [&answered](const ScriptResult&) { answered = true; });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, Patience);
     context.reset();
@@ -291,7 +291,7 @@ void TestScriptService::eventLoopRunsWhileTheScriptRuns()
 {
     const QString file = m_dir.path() + QStringLiteral("/created");
     QTimer::singleShot(0, [&file] { QFile(file).open(QIODevice::WriteOnly); });
-    const ScriptResult result = ScriptService::instance().run(16, {file}, 60s);
+    const ScriptResult result = ScriptService::instance().run(16, {file}, 2 * PatienceDuration);
     QVERIFY(result.ok);
     QVERIFY(!result.timedOut);
 }
@@ -311,7 +311,7 @@ void TestScriptService::quittingStopsTheScript()
     ScriptResult result;
     QTimer::singleShot(0, [&] {
         started.start(10);
-        result = ScriptService::instance().run(13, {pidFile}, 60s);
+        result = ScriptService::instance().run(13, {pidFile}, 2 * PatienceDuration);
         QCoreApplication::exit(0);
     });
     QElapsedTimer clock;

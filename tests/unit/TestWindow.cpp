@@ -4,6 +4,7 @@
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/Toolbar.h"
+#include "tests/support/Patience.h"
 #include "tests/support/WindowStateLog.h"
 
 #include <QMainWindow>
@@ -110,7 +111,7 @@ void settle()
 {
     bool done = false;
     QTimer::singleShot(0, [&done] { done = true; });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, Patience);
 }
 
 // Moves the window as the window manager does when the user drags it: the window system reports
@@ -142,7 +143,7 @@ void TestWindow::closingDropsTheInstance()
     first->close();
     QVERIFY(events.contains(QStringLiteral("Window.Close")));
     QVERIFY(!ImplicitInstance<SampleWindow>::existing());
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Patience);
     SampleWindow& second = ImplicitInstance<SampleWindow>::get();
     QCOMPARE(second.first->text(), QString());
     ImplicitInstance<SampleWindow>::release();
@@ -158,7 +159,7 @@ void TestWindow::contentGeometryRoundTrips()
     QCOMPARE(window.width(), 300);
     QCOMPARE(window.height(), 200);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     QCOMPARE(window.left(), 100);
     QCOMPARE(window.top(), 80);
     QCOMPARE(window.height(), 200);
@@ -169,11 +170,11 @@ void TestWindow::bottomLockedControlsFollowTheBottomEdge()
     SampleWindow window;
     window.show();
     window.setHeight(500);
-    QTRY_COMPARE(window.height(), 500);
+    QTRY_COMPARE_WITH_TIMEOUT(window.height(), 500, Patience);
     QCOMPARE(window.second->geometry(), QRect(200, 470, 80, 20));
     QCOMPARE(window.first->geometry(), QRect(10, 10, 100, 22));
     window.setHeight(200);
-    QTRY_COMPARE(window.second->geometry(), QRect(200, 170, 80, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(window.second->geometry(), QRect(200, 170, 80, 20), Patience);
 }
 
 void TestWindow::menuUpdateAndDispatch()
@@ -198,7 +199,7 @@ void TestWindow::keysReachTheWindowAfterTheField()
 {
     SampleWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     window.first->setFocus();
     QTest::keyClick(window.first, Qt::Key_Return);
     QTest::keyClick(window.first, Qt::Key_Escape);
@@ -223,7 +224,7 @@ void TestWindow::toolbarShowsOnlyWhenPlacedInTheWindow()
     toolbar->setLeft(0);
     toolbar->setTop(0);
     QVERIFY(toolbar->widget()->isVisible());
-    QTRY_COMPARE(window.height(), height);
+    QTRY_COMPARE_WITH_TIMEOUT(window.height(), height, Patience);
     QSignalSpy clicked(toolbar, &Toolbar::action);
     toolbar->widget()->actions().first()->trigger();
     QCOMPARE(clicked.count(), 1);
@@ -234,7 +235,7 @@ void TestWindow::sizeLimitsIncludeMenuBarAndToolbar()
 {
     SampleWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     const int menuBar = window.frame()->height() - window.height();
     QVERIFY(menuBar > 0);
     QCOMPARE(window.frame()->windowHandle()->minimumSize(), QSize(300, 200 + menuBar));
@@ -244,26 +245,28 @@ void TestWindow::sizeLimitsIncludeMenuBarAndToolbar()
     toolbar->append(std::make_unique<ToolButton>());
     window.setToolbar(toolbar);
     toolbar->setVisible(true);
-    QTRY_VERIFY(window.toolbarHeight() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.toolbarHeight() > 0, Patience);
     const int above = menuBar + window.toolbarHeight();
-    QTRY_COMPARE(window.frame()->windowHandle()->minimumSize(), QSize(300, 200 + above));
+    QTRY_COMPARE_WITH_TIMEOUT(window.frame()->windowHandle()->minimumSize(), QSize(300, 200 + above),
+                              Patience);
     QCOMPARE(window.frame()->windowHandle()->maximumSize(), QSize(300, 32000 + above));
     QCOMPARE(window.height(), 200);
     toolbar->setVisible(false);
     QCOMPARE(window.toolbarHeight(), 0);
-    QTRY_COMPARE(window.frame()->windowHandle()->maximumSize(), QSize(300, 32000 + menuBar));
+    QTRY_COMPARE_WITH_TIMEOUT(window.frame()->windowHandle()->maximumSize(), QSize(300, 32000 + menuBar),
+                              Patience);
 }
 
 void TestWindow::modalWindowIsADialogOverTheFrontWindow()
 {
     SampleWindow owner;
     owner.show();
-    QVERIFY(QTest::qWaitForWindowActive(owner.frame()));
+    QVERIFY(QTest::qWaitForWindowActive(owner.frame(), Patience));
     SampleWindow dialog;
     dialog.setFrameButtons(true, false, false);
     dialog.setModal(true);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.frame(), Patience));
     const Qt::WindowFlags flags = dialog.frame()->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QCOMPARE(flags &
@@ -295,13 +298,14 @@ void TestWindow::stateWithoutItsBoxIsUndone()
     SampleWindow window;
     window.setFrameButtons(true, minimizeBox, maximizeBox);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     // As the window manager does it, whatever boxes it shows.
     WindowStateLog states(window.frame());
     window.frame()->windowHandle()->setWindowState(state);
-    QTRY_VERIFY(states.saw(state));
+    QTRY_VERIFY_WITH_TIMEOUT(states.saw(state), Patience);
     settle();
-    QTRY_COMPARE(window.frame()->windowState(), kept ? Qt::WindowStates(state) : Qt::WindowNoState);
+    QTRY_COMPARE_WITH_TIMEOUT(window.frame()->windowState(),
+                              kept ? Qt::WindowStates(state) : Qt::WindowNoState, Patience);
     QVERIFY(window.isVisible());
 }
 
@@ -311,7 +315,7 @@ void TestWindow::onlyTheUsersMovesRaiseMoved()
     window.setLeft(100);
     window.setTop(80);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     settle();
     QCOMPARE(QPoint(window.left(), window.top()), QPoint(100, 80));
     events.clear();
@@ -327,24 +331,24 @@ void TestWindow::onlyTheUsersMovesRaiseMoved()
     QCOMPARE(events, QStringList());
 
     moveByUser(window, 300, 200);
-    QTRY_COMPARE(events, QStringList({"Moved 300,200"}));
+    QTRY_COMPARE_WITH_TIMEOUT(events, QStringList({"Moved 300,200"}), Patience);
     // Back to where the program placed it: still the user's move.
     moveByUser(window, 100, 80);
-    QTRY_COMPARE(events, QStringList({"Moved 300,200", "Moved 100,80"}));
+    QTRY_COMPARE_WITH_TIMEOUT(events, QStringList({"Moved 300,200", "Moved 100,80"}), Patience);
 
     // The program's own placement, of a shown window and of a hidden one, is no move; the
     // window system's report of it comes before the next move the user makes.
     window.setLeft(150);
     window.setTop(90);
     moveByUser(window, 100, 80);
-    QTRY_COMPARE(events.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, Patience);
     window.hide();
     window.setLeft(120);
     window.setTop(60);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.frame()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.frame(), Patience));
     moveByUser(window, 150, 90);
-    QTRY_COMPARE(events.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, Patience);
     QCOMPARE(events.mid(2), QStringList({"Moved 100,80", "Moved 150,90"}));
 }
 
