@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "app/AddressDatabase.h"
+#include "app/MailCheck.h"
 #include "app/NamedPictures.h"
 #include "platform/core/PrivateFiles.h"
 #include "platform/core/SingleInstance.h"
@@ -11,7 +12,7 @@
 
 #include <QFile>
 
-App::App() = default;
+App::App() : m_mailCheck(std::make_unique<MailCheck>()) {}
 App::~App() = default;
 
 void App::Event_Open()

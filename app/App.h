@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class MailCheck;
 class SingleInstance;
 class Sound;
 class Window;
@@ -78,6 +79,8 @@ public:
     // The settings as start-up worked them out from the settings file; nothing when there was no
     // file, or it could not be read (the windows then keep what their layouts give).
     const StartSettings* startSettings() const { return m_startSettings ? &*m_startSettings : nullptr; }
+    // The checklist's Mail check, whose answer holds from one tick to the next for the whole run.
+    MailCheck& mailCheck() { return *m_mailCheck; }
 
 protected:
     void onOpen() override { Event_Open(); }
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     AppWindows m_windows;
     std::optional<StartSettings> m_startSettings;
+    std::unique_ptr<MailCheck> m_mailCheck;
 };
 
 // The registered application object.

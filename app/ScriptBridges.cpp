@@ -1,5 +1,6 @@
 #include "app/ScriptBridges.h"
 
+#include "app/App.h"
 #include "app/MailCheck.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/ScriptService.h"
@@ -76,12 +77,7 @@ void LaunchABook(const QVariantList& parameters)
 
 QString MailRunning(const QVariantList& parameters)
 {
-    return MailCheck::instance().answer(scriptParameters(parameters));
-}
-
-void forgetMailRunningForTesting()
-{
-    MailCheck::instance().forget();
+    return App().mailCheck().answer(scriptParameters(parameters));
 }
 
 QString Mail_EmailAddresses(const QVariantList& parameters)

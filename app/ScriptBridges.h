@@ -15,15 +15,12 @@ class QObject;
 QString AddressBookMail(const QVariantList& parameters);
 void LaunchMail(const QVariantList& parameters);
 void LaunchABook(const QVariantList& parameters);
-// "true" while Mail can send: the latest answer of the script, which runs in the background
-// (MailCheck) and announces each answer it gives. It runs again only when msmtp's configuration or
-// executable changed since its latest answer, and never twice at once. The script takes a
-// configuration file that is not a regular file (a FIFO, say), or is too large, as holding no
-// account, without waiting on it.
+// "true" while Mail can send: the latest answer of the script, which the application's MailCheck
+// runs in the background and which announces each answer it gives. It runs again only when msmtp's
+// configuration or executable changed since its latest answer, or after a wait when that answer was
+// not sure, and never twice at once. The script takes a configuration file that is not a regular
+// file (a FIFO, say), or is too large, as holding no account, without waiting on it.
 QString MailRunning(const QVariantList& parameters);
-// Lets the next MailRunning run its script, whatever it answered before, and drops the answer of a
-// run still going.
-void forgetMailRunningForTesting();
 // The sender addresses of the user's mail accounts, joined by ", ".
 QString Mail_EmailAddresses(const QVariantList& parameters);
 // The full names of those senders, in the same order, joined by ", ".

@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/MailCheck.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/ImplicitInstance.h"
@@ -137,10 +136,10 @@ void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
         TestFiles::makeOld(config);
     };
     // The check answers in the background; the tick after its answer starts none while it holds.
-    const auto mailHolds = [&w] {
+    const auto mailHolds = [this, &w] {
         for (int tick = 0; tick < 2; ++tick) {
             w.Timer2_Action();
-            waitForMailCheck();
+            waitForMailCheck(run->scripts);
         }
         return !w.StaticText10e->isHidden();
     };

@@ -1,3 +1,4 @@
+#include "app/MailCheck.h"
 #include "app/ScriptBridges.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"
@@ -90,12 +91,12 @@ class TestMailScripts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void mailRunning_data();
     void mailRunning();
     void mailRunningPassesOverIrregularFiles_data();
     void mailRunningPassesOverIrregularFiles();
+    void mailCheckOfAHomeItCannotNameWaits();
     void mailCheckWatchesTheFilesTheScriptsRead_data();
     void mailCheckWatchesTheFilesTheScriptsRead();
     void mailImport_data();
@@ -129,12 +130,6 @@ void TestMailScripts::initTestCase()
     m_overrides.set("XDG_DATA_DIRS", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
     m_overrides.set("XDG_CONFIG_DIRS", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
     m_overrides.set("XDG_CURRENT_DESKTOP", QByteArray());
-}
-
-// Each case starts with no answer of the Mail check kept from the one before, whatever its files.
-void TestMailScripts::init()
-{
-    forgetMailRunningForTesting();
 }
 
 void TestMailScripts::cleanup()
@@ -205,7 +200,8 @@ void TestMailScripts::mailRunning()
     if (!msmtpOnPath)
         path.set("PATH", (m_env->path() + QStringLiteral("/nowhere")).toUtf8());
 
-    QCOMPARE(checkedMailRunning(), expected);
+    MailCheck check;
+    QCOMPARE(checkedAnswer(check), expected);
 }
 
 void TestMailScripts::mailRunningPassesOverIrregularFiles_data()
@@ -261,11 +257,41 @@ void TestMailScripts::mailRunningPassesOverIrregularFiles()
     change();
     FakeScripts scripts;
     scripts.setRealScripts({172});
+    MailCheck check;
 
-    QCOMPARE(checkedMailRunning(), expected);
+    QCOMPARE(checkedAnswer(check), expected);
     for (int tick = 0; tick < 3; ++tick)
-        QCOMPARE(MailRunning({}), expected);
+        QCOMPARE(check.answer({}), expected);
     QCOMPARE(scripts.runs(172).size(), 1);
+}
+
+// A home whose name holds a line break cannot be named on a line, so the check has no place to
+// watch: it answers all the same, then holds its answer for a while rather than run at every tick.
+void TestMailScripts::mailCheckOfAHomeItCannotNameWaits()
+{
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"), xdgFile()));
+    TestFiles::makeOld(xdgFile());
+    const QString oddHome = m_env->path() + QStringLiteral("/odd\nhome");
+    QVERIFY(QDir().mkpath(oddHome));
+    EnvironmentOverride environment;
+    environment.set("HOME", QFile::encodeName(oddHome));
+    QCOMPARE(placesTheMailCheckNames(), QStringList());
+    FakeScripts scripts;
+    scripts.setRealScripts({172});
+    TestClock clock;
+    MailCheck check(nullptr, clock.reader());
+
+    QCOMPARE(checkedAnswer(check), QStringLiteral("true"));
+    for (int tick = 0; tick < 8; ++tick)
+        QCOMPARE(check.answer({}), QStringLiteral("true"));
+    QCOMPARE(scripts.runs(172).size(), 1);
+
+    QVERIFY(QFile::remove(xdgFile()));
+    clock.now += std::chrono::seconds(30);
+    QCOMPARE(checkedAnswer(check), QStringLiteral("false"));
+    QCOMPARE(scripts.runs(172).size(), 2);
 }
 
 void TestMailScripts::mailCheckWatchesTheFilesTheScriptsRead_data()

@@ -1,3 +1,4 @@
+#include "app/MailCheck.h"
 #include "app/OutgoingMailSession.h"
 #include "app/ScriptBridges.h"
 #include "platform/core/FolderItem.h"
@@ -624,8 +625,8 @@ void TestOutgoingMail::mailCheckAndSendAgreeWithMsmtp()
                                                                             : inPlace(msmtpAlone);
     QCOMPARE(alone, expectedAlone);
 
-    forgetMailRunningForTesting();
-    const QString answer = checkedMailRunning();
+    MailCheck check;
+    const QString answer = checkedAnswer(check);
     QCOMPARE(answer, config.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
     QCOMPARE(Mail_EmailAddresses({}).contains(QStringLiteral("alice@example.org")),
              answer == QLatin1String("true"));

@@ -1,7 +1,5 @@
 #include "tests/support/FakeScripts.h"
 
-#include "app/ScriptBridges.h"
-
 QStringList FakeScripts::Run::arguments() const
 {
     QStringList list;
@@ -12,16 +10,6 @@ QStringList FakeScripts::Run::arguments() const
             list << std::get<QString>(parameter);
     }
     return list;
-}
-
-FakeScripts::FakeScripts()
-{
-    forgetMailRunningForTesting();
-}
-
-FakeScripts::~FakeScripts()
-{
-    forgetMailRunningForTesting();
 }
 
 void FakeScripts::setOutput(int id, const QString& output)
@@ -47,9 +35,18 @@ void FakeScripts::start(int id, const QList<ScriptParameter>& parameters, std::c
     m_runs << Run{id, parameters, timeLimit, environment};
     if (m_duringRun)
         m_duringRun(id);
-    if (m_realScripts.contains(id))
-        ScriptService::start(id, parameters, timeLimit, context, std::move(finished), environment);
-    else if (m_heldScripts.contains(id))
+    if (m_realScripts.contains(id)) {
+        // Told by the run itself, which may outlive this stand-in.
+        auto answered = std::make_shared<bool>(false);
+        m_realRuns << RealRun{context, answered};
+        ScriptService::start(
+            id, parameters, timeLimit, context,
+            [answered, finished = std::move(finished)](const ScriptResult& result) {
+                *answered = true;
+                finished(result);
+            },
+            environment);
+    } else if (m_heldScripts.contains(id))
         m_held << HeldRun{context, std::move(finished), answer(id)};
     else
         finished(answer(id));
@@ -61,6 +58,16 @@ void FakeScripts::releaseHeldRuns()
         if (run.context)
             run.finished(run.result);
     }
+}
+
+qsizetype FakeScripts::runsUnderWay() const
+{
+    qsizetype count = 0;
+    for (const HeldRun& run : m_held)
+        count += run.context ? 1 : 0;
+    for (const RealRun& run : m_realRuns)
+        count += run.context && !*run.answered ? 1 : 0;
+    return count;
 }
 
 ScriptResult FakeScripts::answer(int id) const

@@ -8,10 +8,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Stands in for the package's scripts while it lives: records every run and answers from a table,
-// so tests see which scripts ran with which arguments without starting any process. Answers the
-// program kept from before it came, or from it, do not outlive it.
+// so tests see which scripts ran with which arguments without starting any process.
 class FakeScripts : public ScriptService {
 public:
     struct Run {
@@ -22,8 +22,7 @@ public:
         QStringList arguments() const;
     };
 
-    FakeScripts();
-    ~FakeScripts() override;
+    FakeScripts() = default;
     FakeScripts(const FakeScripts&) = delete;
     FakeScripts& operator=(const FakeScripts&) = delete;
 
@@ -49,6 +48,8 @@ public:
     // Answers every held run, in the order they started.
     void releaseHeldRuns();
     qsizetype heldRuns() const { return m_held.size(); }
+    // Runs started in the background, held or real, that have yet to answer someone still waiting.
+    qsizetype runsUnderWay() const;
     // Called during every run, as if the user acted while the script was busy.
     void setDuringRun(std::function<void(int id)> callback) { m_duringRun = std::move(callback); }
 
@@ -70,6 +71,11 @@ private:
         ScriptResult result;
     };
     QList<HeldRun> m_held;
+    struct RealRun {
+        QPointer<QObject> context;
+        std::shared_ptr<bool> answered;
+    };
+    QList<RealRun> m_realRuns;
     QList<Run> m_runs;
     std::function<void(int)> m_duringRun;
     // Last, so that it ends first.

@@ -1,8 +1,8 @@
 #include "tests/support/MailChecks.h"
 
 #include "app/MailCheck.h"
-#include "app/ScriptBridges.h"
 #include "platform/core/ScriptService.h"
+#include "tests/support/FakeScripts.h"
 #include "tests/support/Patience.h"
 
 #include <QSignalSpy>
@@ -10,17 +10,15 @@
 
 #include <algorithm>
 
-bool waitForMailCheck()
+bool waitForMailCheck(const FakeScripts& scripts)
 {
-    return QTest::qWaitFor([] { return !MailCheck::instance().isRunning(); }, Patience);
+    return QTest::qWaitFor([&scripts] { return scripts.runsUnderWay() == 0; }, Patience);
 }
 
-QString checkedMailRunning()
+QString checkedAnswer(MailCheck& check)
 {
-    QSignalSpy answers(&MailCheck::instance(), &MailCheck::answered);
-    const QString kept = MailRunning({});
-    if (answers.isEmpty() && !MailCheck::instance().isRunning())
-        return kept;
+    QSignalSpy answers(&check, &MailCheck::answered);
+    check.answer({});
     if (answers.isEmpty() && !answers.wait(Patience))
         return QStringLiteral("no answer");
     return answers.constLast().value(0).toString();

@@ -3,13 +3,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
+class FakeScripts;
+class MailCheck;
+
 // The Mail check runs in the background: these wait for its answer, within the tests' patience.
 
-// Whether the check that runs now, if any, has answered.
-bool waitForMailCheck();
-// Asks MailRunning as a tick does, and gives the answer of the check that starts, once it has come,
-// or the kept answer when none starts.
-QString checkedMailRunning();
+// Whether every check started under these scripts has answered.
+bool waitForMailCheck(const FakeScripts& scripts);
+// Asks the check as a tick does, when it is due to run its script (a new check, say), and gives the
+// answer of that run once it has come.
+QString checkedAnswer(MailCheck& check);
 // The places the Mail check's script names as those its answer depends on, which the program
 // watches; run on the spot, whatever answer the program keeps.
 QStringList placesTheMailCheckNames();
+
+// A clock for a Mail check that moves only when the test moves it.
+struct TestClock {
+    std::chrono::steady_clock::time_point now{};
+    std::function<std::chrono::steady_clock::time_point()> reader()
+    {
+        return [this] { return now; };
+    }
+};

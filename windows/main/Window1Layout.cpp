@@ -1,5 +1,6 @@
 #include "windows/main/Window1.h"
 
+#include "app/App.h"
 #include "app/MailCheck.h"
 #include "app/MenuBar1.h"
 #include "app/NamedPictures.h"
@@ -190,7 +191,7 @@ void Window1::CreateControls()
     Timer2 = new Timer(this, 2, 250);
     addControl(QStringLiteral("Timer2"), Timer2);
     connect(Timer2, &Timer::action, this, &Window1::Timer2_Action);
-    connect(&MailCheck::instance(), &MailCheck::answered, this, &Window1::MailCheck_Answered);
+    connect(&App().mailCheck(), &MailCheck::answered, this, &Window1::MailCheck_Answered);
 
     button(SendButtonA1, "SendButtonA1", "Send", 342, 420, LockBottom, "", false);
     connect(SendButtonA1, &PushButton::action, this, &Window1::SendButtonA1_Action);
