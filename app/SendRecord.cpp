@@ -148,14 +148,17 @@ void SendRecord::write(const QString& line, std::optional<qsizetype> recipient)
 {
     if (m_cut || !m_file.isOpen())
         return;
-    // One write per line, so a kill never leaves half of one.
+    // One write per line, so a kill leaves whole lines; one that came between the parts of a line that
+    // the disk took only in part leaves a cut record, which tells nothing wrong either.
     const qint64 before = m_file.size();
     if (m_file.append((line + QLatin1Char('\n')).toUtf8()))
         return;
     const QString problem = m_file.errorString();
-    // Cut inside the last whole line, which needs no room on the disk: the next start then knows that
-    // the send went on unrecorded from there, rather than taking the record for all there was.
-    if (!m_file.truncate(before - 1))
+    // The record must end inside a line, so that the next start knows that the send went on unrecorded
+    // from there rather than taking the record for all there was. A write that stopped part-way has
+    // left it so; one that wrote nothing leaves it to a hole of one byte past the end, which takes no
+    // room on the disk, or else to cutting the line end of the last line.
+    if (m_file.size() == before && !m_file.truncate(before + 1) && !m_file.truncate(before - 1))
         qWarning().noquote() << QStringLiteral("The record of the send, %1, could not be cut short: %2")
                                     .arg(m_path, m_file.errorString());
     // No later line may follow one that is missing.

@@ -58,18 +58,20 @@ bool JournalFile::append(const QByteArray& bytes)
         m_error = QStringLiteral("the file is not open");
         return false;
     }
-    ssize_t written = 0;
-    do {
-        written = ::write(m_descriptor, bytes.constData(), size_t(bytes.size()));
-    } while (written < 0 && errno == EINTR);
-    if (written > 0)
+    // A short write gives no reason: writing on until a write fails gets the system's error, or the
+    // rest of the bytes in, should room have come meanwhile.
+    for (qint64 done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(m_descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = ENOSPC;
+        if (written <= 0)
+            return failed();
+        done += written;
         m_size += written;
-    if (written == bytes.size())
-        return true;
-    // A short write sets no error: the next byte is the one the disk had no room for.
-    if (written >= 0)
-        errno = ENOSPC;
-    return failed();
+    }
+    return true;
 }
 
 bool JournalFile::truncate(qint64 size)

@@ -19,9 +19,8 @@ public:
     // path (a link there is replaced, not followed). False, with errorString(), when it could not;
     // nothing of it is left then.
     bool create(const FolderItem& file, const QByteArray& text);
-    // Adds the bytes at the end in one write, so that a program stopped meanwhile leaves all of them
-    // or none. False, with errorString(), when not all of them reached the file, which then ends where
-    // the write stopped.
+    // Adds the bytes at the end, in one write unless the disk takes only part of them. False, with
+    // errorString(), when not all of them reached the file, which then ends where writing stopped.
     bool append(const QByteArray& bytes);
     // Cuts the file back to its first `size` bytes, which needs no room on the disk.
     bool truncate(qint64 size);
