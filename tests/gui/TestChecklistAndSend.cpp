@@ -9,9 +9,11 @@
 #include "platform/widgets/Sound.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MailChecks.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RefusedRemovals.h"
 #include "tests/support/Sends.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestChecklistAndSend : public QObject {
@@ -38,6 +41,9 @@ private slots:
     void chimeFollowsTheSetting_data();
     void chimeFollowsTheSetting();
     void failedMessagesAreReportedInsteadOfTheChime();
+    void unrecordedSendIsToldAtItsEnd_data();
+    void unrecordedSendIsToldAtItsEnd();
+    void recordThatCannotGoSaysWhy();
     void sendTakesTheWindowAsItStoodWhenPressed();
     void focusStaysWhereTheUserLeftIt_data();
     void focusStaysWhereTheUserLeftIt();
@@ -309,6 +315,72 @@ void TestChecklistAndSend::failedMessagesAreReportedInsteadOfTheChime()
     QCOMPARE(App().MySound1->timesPlayed(), 0);
 }
 
+void TestChecklistAndSend::unrecordedSendIsToldAtItsEnd_data()
+{
+    QTest::addColumn<int>("fullFromRun");
+    QTest::addColumn<QString>("told");
+    const QString ended = QStringLiteral(" Had Vellodrin been ended during the send, its next start could ");
+    QTest::newRow("no room for the record")
+        << 0
+        << "This send could not be recorded in %1: File too large." + ended +
+               "not have told you which recipients the document did not "
+               "reach.";
+    QTest::newRow("no room from the second message on")
+        << 2
+        << "The document could not be sent to:\n\n"
+           "second@example.org: refused by the server: 550 5.1.1 Mailbox unavailable\n\n"
+           "From recipient 2 (second@example.org) on, this send could not be recorded in %1: File too "
+           "large." +
+               ended + "have told you only that those recipients may or may not have received the document.";
+}
+
+// The disk fills up during the send: the messages go out all the same, and the end of the send says
+// what a cut-short send would not have been able to tell.
+void TestChecklistAndSend::unrecordedSendIsToldAtItsEnd()
+{
+    QFETCH(int, fullFromRun);
+    QFETCH(QString, told);
+    makeReady();
+    class Window1& w = Window1();
+    w.Listbox1b->addRow(QStringLiteral("second@example.org"));
+    w.Listbox1b->addRow(QStringLiteral("third@example.org"));
+    const QString record = run->supportFolder() + QStringLiteral("/Sending.txt");
+    std::optional<FileSizeLimit> disk;
+    if (fullFromRun == 0)
+        disk.emplace(1);
+    else
+        run->scripts.setFailingRecipients({"second@example.org"});
+    run->scripts.setDuringRun([&](int id) {
+        if (id == 177 && run->scripts.runs(177).size() == fullFromRun)
+            disk.emplace(QFileInfo(record).size());
+    });
+    if (fullFromRun > 0)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sending failed")));
+    QVERIFY(pressSendAndWait(w));
+    disk.reset();
+    QCOMPARE(run->scripts.runs(177).size(), 3);
+    QCOMPARE(run->dialogs.messages(), QStringList{told.arg(record)});
+    QVERIFY(!QFileInfo::exists(record));
+}
+
+// The record of a send that is over cannot be removed: the user learns why it will come back.
+void TestChecklistAndSend::recordThatCannotGoSaysWhy()
+{
+    makeReady();
+    const QString record = run->supportFolder() + QStringLiteral("/Sending.txt");
+    {
+        const RefusedRemovals refused(record);
+        QVERIFY(pressSendAndWait(Window1()));
+    }
+    QCOMPARE(App().MySound1->timesPlayed(), 1);
+    QCOMPARE(
+        run->dialogs.messages(),
+        QStringList{"The record of the send, " + record +
+                    ", could not be removed: Permission denied. Vellodrin will tell of the send again at "
+                    "its next start, until the file can be removed."});
+    QVERIFY(QFileInfo::exists(record));
+}
+
 // The window stays usable while the messages go out; what is changed meanwhile belongs to the next
 // send.
 void TestChecklistAndSend::sendTakesTheWindowAsItStoodWhenPressed()
@@ -351,9 +423,9 @@ void TestChecklistAndSend::focusStaysWhereTheUserLeftIt()
     class Window1& w = Window1();
     w.Timer2_Action();
     QVERIFY(w.SendButtonA1->isEnabled());
-    QTRY_VERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
     w.frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.frame()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frame(), Patience));
     w.SendButtonA1->setFocus();
     QWidget* subjectFocusedDuringSend = nullptr;
     run->scripts.setDuringRun([&](int id) {

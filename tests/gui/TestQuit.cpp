@@ -10,6 +10,8 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RefusedRemovals.h"
+#include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
@@ -38,6 +40,7 @@ private slots:
     void defaultFolderGoneSinceStartKeepsItsPath();
     void sendLeftUnfinishedIsToldOnce_data();
     void sendLeftUnfinishedIsToldOnce();
+    void recordThatCannotGoIsToldWhyAndAgain();
 
 private:
     // Runs the event loop until the program ends; the time it took, or -1 after thirty seconds.
@@ -76,7 +79,7 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater_data()
 void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
 {
     QFETCH(QString, how);
-    QTRY_VERIFY(Window1().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     const QString settings = run->settingsPath();
     QTimer::singleShot(0, [how] {
         if (how == QLatin1String("close")) {
@@ -99,9 +102,9 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
 void TestQuit::movedWindowSavesItsPosition()
 {
     class Window1& w = Window1();
-    QTRY_VERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
     w.frame()->move(w.frame()->pos() + QPoint(-140, 37));
-    QTRY_VERIFY(!w.LeftField1->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.LeftField1->text().isEmpty(), Patience);
     const QString left = w.LeftField1->text();
     const QString top = w.TopField1->text();
     QCOMPARE(left, QString::number(w.left()));
@@ -113,16 +116,16 @@ void TestQuit::movedWindowSavesItsPosition()
 void TestQuit::moveBackToThePlacedPositionIsSaved()
 {
     class Window1& w = Window1();
-    QTRY_VERIFY(w.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(w.frame()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
     QCOMPARE(QPoint(w.left(), w.top()), QPoint(100, 200));
     // Dragged away and back by the user, as the window manager reports it.
     QWindow* window = w.frame()->windowHandle();
     const QPoint placed = window->position();
     window->setPosition(placed + QPoint(150, 60));
-    QTRY_COMPARE(w.LeftField1->text(), QStringLiteral("250"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.LeftField1->text(), QStringLiteral("250"), Patience);
     window->setPosition(placed);
-    QTRY_COMPARE(w.LeftField1->text(), QStringLiteral("100"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.LeftField1->text(), QStringLiteral("100"), Patience);
     QCOMPARE(w.TopField1->text(), QStringLiteral("200"));
     QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), QPoint(100, 200));
     w.FileQuit_Action();
@@ -131,7 +134,7 @@ void TestQuit::moveBackToThePlacedPositionIsSaved()
 
 void TestQuit::unwritableSettingsAreReportedAndTheProgramStillEnds()
 {
-    QTRY_VERIFY(Window1().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     {
         FileSizeLimit limit(4);
         QTimer::singleShot(0, [] { Window1().FileQuit_Action(); });
@@ -259,11 +262,44 @@ void TestQuit::sendLeftUnfinishedIsToldOnce()
             QVERIFY(file.resize(qint64(1) << 32));
     }
     run->start();
-    QTRY_VERIFY(Window1().isVisible());
-    QTRY_COMPARE(run->dialogs.messages(),
-                 QStringList{told.contains(QLatin1String("%1")) ? told.arg(path) : told});
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(),
+                              QStringList{told.contains(QLatin1String("%1")) ? told.arg(path) : told},
+                              Patience);
     QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
     QVERIFY(QFileInfo::exists(QStringLiteral("/dev/zero")));
+}
+
+// A record that cannot be removed (its folder became read-only, say) is told with why it will come
+// back, and comes back at the next start, which can remove it.
+void TestQuit::recordThatCannotGoIsToldWhyAndAgain()
+{
+    QByteArray record = "document\t/home/ann/Note.txt\nto\ta@example.com\nbegin\nsending\t0\n";
+    const QString told =
+        QStringLiteral("Vellodrin was ended while it was sending Note.txt.\n\n"
+                       "It may have been sent to a@example.com, whose message was going out then.");
+    for (const bool refused : {true, false}) {
+        run.reset();
+        run = std::make_unique<ProgramRun>();
+        run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
+        const QString path = run->supportFolder() + QStringLiteral("/Sending.txt");
+        TestFiles::write(FolderItem(path), record);
+        std::optional<RefusedRemovals> removals;
+        if (refused)
+            removals.emplace(path);
+        run->start();
+        QStringList expected{told};
+        if (refused)
+            expected
+                << "The record of the send, " + path +
+                       ", could not be removed: Permission denied. Vellodrin will tell of the send again "
+                       "at its next start, until the file can be removed.";
+        QTRY_COMPARE_WITH_TIMEOUT(run->dialogs.messages(), expected, Patience);
+        QCOMPARE(QFileInfo::exists(path), refused);
+        // What the next start finds.
+        if (refused)
+            record = TestFiles::contents(FolderItem(path));
+    }
 }
 
 QTEST_MAIN(TestQuit)

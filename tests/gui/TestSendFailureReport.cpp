@@ -1,3 +1,4 @@
+#include "tests/support/Patience.h"
 #include "windows/main/QuitWhileSending.h"
 #include "windows/main/SendFailureReport.h"
 
@@ -91,7 +92,7 @@ void TestSendFailureReport::boxFitsOnTheScreen()
     box.setText(SendFailureReport(refusals(25, huge, QString(5000, QLatin1Char('y')))).text);
     box.setStandardButtons(QMessageBox::Ok);
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, Patience));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(box.frameGeometry().height() <= screen.height(), qPrintable(QString::number(box.height())));
     QVERIFY2(box.frameGeometry().width() <= screen.width(), qPrintable(QString::number(box.width())));

@@ -94,14 +94,15 @@ void TestSendInterrupted::quitDuringASend()
     record.write(recordLeft);
     record.close();
     next.start();
-    QTRY_VERIFY(Window1().isVisible());
-    QTRY_COMPARE(
+    QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(
         next.dialogs.messages(),
         QStringList{"Vellodrin was ended while it was sending Note.txt.\n\n"
                     "The document was not sent to:\n\n"
                     "third@example.com\n"
                     "fourth@example.com\n\n"
-                    "It may have been sent to second@example.com, whose message was going out then."});
+                    "It may have been sent to second@example.com, whose message was going out then."},
+        Patience);
     QVERIFY(!record.exists());
 }
 
@@ -165,7 +166,7 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     run.start();
     class Window1& w = Window1();
     const QPointer<QMainWindow> frame = w.frame();
-    QTRY_VERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
     w.SourceFieldA1->setText(document);
     w.PopupMenuA1->setListIndex(1);
     w.SubFieldA1->setText(QStringLiteral("Note"));
@@ -221,7 +222,7 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(120000);
+    guard.start(4 * Patience);
     QCOMPARE(QCoreApplication::exec(), cancel ? endedByTheTest : 0);
 
     QList<FakeDialogs::Question> expectedQuestions;

@@ -73,10 +73,10 @@ RefusedModeChanges::~RefusedModeChanges()
     modesRefusedIn.clear();
 }
 
-RefusedRemovals::RefusedRemovals(const QString& folder)
+RefusedRemovals::RefusedRemovals(const QString& path)
 {
     const std::lock_guard lock(mutex);
-    removalsRefusedIn = QFile::encodeName(folder).toStdString() + '/';
+    removalsRefusedIn = QFile::encodeName(path).toStdString() + '/';
 }
 
 RefusedRemovals::~RefusedRemovals()

@@ -189,7 +189,7 @@ void TestMailing::recordGoesOnlyWhenFinished()
     QCOMPARE(told->notSent, QStringList{failing});
     QVERIFY(told->mayHaveGone.isEmpty());
     {
-        const RefusedRemovals refused(m_support->path());
+        const RefusedRemovals refused(recordPath());
         QVERIFY(!m_mailing->finish());
         QCOMPARE(m_mailing->record().problem(), QStringLiteral("Permission denied"));
     }
