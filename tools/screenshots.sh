@@ -38,6 +38,15 @@ chmod 600 "$HOME/.msmtprc"
 DOCUMENT="$HOME/Documents/Spring newsletter.rtf"
 printf '{\\rtf1\\ansi Spring newsletter\\par}\n' >"$DOCUMENT"
 
+# A session bus of its own, which the program finds running as on a desktop: without one, each start
+# on the display would start a bus that outlives it. The bus writes its address once it takes
+# connections.
+exec {bus}<> <(:)
+dbus-daemon --session --nofork --nopidfile --print-address="$bus" &
+PIDS+=($!)
+read -r -u "$bus" DBUS_SESSION_BUS_ADDRESS
+export DBUS_SESSION_BUS_ADDRESS
+
 # The X server takes the first free display and writes its number to this pipe once it takes
 # connections.
 exec {ready}<> <(:)

@@ -9,6 +9,7 @@
 #include "Benchmarks.h"
 #include "ChildRun.h"
 #include "XDisplay.h"
+#include "tests/support/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,6 +53,11 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     clock.start();
     try {
+        // Every program and floor runs where a session bus is already running, as on a desktop: none
+        // starts a bus of its own, which would be timed with it and outlive it.
+        const SessionBus bus;
+        if (!bus.isReady())
+            throw BenchmarkFailure{QStringLiteral("cannot start a session bus (dbus-daemon)")};
         std::unique_ptr<XDisplay> display;
         if (chosen.contains("idle") || chosen.contains("startup") || chosen.contains("memory")) {
             display = std::make_unique<XDisplay>();

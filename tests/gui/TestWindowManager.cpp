@@ -218,7 +218,7 @@ int main(int argc, char** argv)
 {
     XSession session;
     if (!session.isReady()) {
-        qCritical("No X server could be started");
+        qCritical("No X server and session bus could be started");
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -5,12 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,58 +18,17 @@ QString output(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-void endProcess(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
 } // namespace
 
 XSession::XSession()
 {
-    // The server writes the display number it took to this pipe once it accepts connections.
-    int ready[2];
-    if (pipe(ready) != 0)
+    const std::string& display = m_server.readyLine();
+    if (display.empty() || display.find_first_not_of("0123456789") != std::string::npos || !m_bus.isReady())
         return;
-    m_server = fork();
-    if (m_server == 0) {
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-displayfd", fd.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string answer;
-    char c;
-    ssize_t got;
-    while ((got = read(ready[0], &c, 1)) == 1 || (got < 0 && errno == EINTR)) {
-        if (got == 1 && c == '\n')
-            break;
-        if (got == 1)
-            answer += c;
-    }
-    close(ready[0]);
-    if (m_server < 0 || answer.empty() || answer.find_first_not_of("0123456789") != std::string::npos)
-        return;
-    const std::string name = ":" + answer;
-    setenv("DISPLAY", name.c_str(), 1);
+    setenv("DISPLAY", (":" + display).c_str(), 1);
     m_ready = true;
-    m_windowManager = fork();
-    if (m_windowManager == 0) {
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-}
-
-XSession::~XSession()
-{
-    endProcess(m_windowManager);
-    endProcess(m_server);
+    m_windowManager =
+        std::make_unique<BackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
 }
 
 bool XSession::hasWindowManager()

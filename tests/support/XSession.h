@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "tests/support/BackgroundProcess.h"
+#include "tests/support/SessionBus.h"
 
-#include <sys/types.h>
+#include <memory>
 
-// An X server (Xvfb) with a window manager (openbox) on it, for the tests that need a real desktop.
-// The server takes the first free display, so that test runs side by side never share one, and
-// DISPLAY names it. It is ready when the constructor returns; the window manager may still be
-// starting. Both end with the object.
+// An X server (Xvfb) with a window manager (openbox) on it and a session bus, for the tests that
+// need a real desktop. The server takes the first free display, so that test runs side by side
+// never share one, and DISPLAY names it. It is ready when the constructor returns; the window
+// manager may still be starting. All end with the object.
 class XSession {
 public:
     XSession();
-    ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
@@ -21,7 +21,11 @@ public:
     static bool hasWindowManager();
 
 private:
-    pid_t m_server = -1;
-    pid_t m_windowManager = -1;
+    // Started in this order and ended in the reverse, the window manager first. The server writes the
+    // display number it took once it accepts connections.
+    BackgroundProcess m_server{
+        {"Xvfb", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-displayfd", "{fd}"}};
+    SessionBus m_bus;
+    std::unique_ptr<BackgroundProcess> m_windowManager;
     bool m_ready = false;
 };
