@@ -98,9 +98,21 @@ void TestStreams::openFailsForMissingFile()
     TextInputStream in;
     QVERIFY(!in.open(FolderItem(dir.path()).child(QStringLiteral("missing.txt"))));
     QVERIFY(!in.errorString().isEmpty());
+    QVERIFY(in.missing());
     QVERIFY(in.eof());
     QCOMPARE(in.readLine(), QString());
     QVERIFY(!in.open(FolderItem(dir.path())));
+    QVERIFY(!in.missing());
+    // A link to nothing is no file either; a link loop is a failure of its own.
+    const QString dangling = dir.path() + QStringLiteral("/dangling");
+    QVERIFY(QFile::link(dir.path() + QStringLiteral("/nothing"), dangling));
+    QVERIFY(!in.open(FolderItem(dangling)));
+    QVERIFY(in.missing());
+    const QString loop = dir.path() + QStringLiteral("/loop");
+    QVERIFY(QFile::link(loop, loop));
+    QVERIFY(!in.open(FolderItem(loop)));
+    QVERIFY(!in.missing());
+    QCOMPARE(in.errorString(), QStringLiteral("Too many levels of symbolic links"));
 }
 
 void TestStreams::targetUnchangedUntilClose()
