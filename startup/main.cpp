@@ -31,7 +31,8 @@ void setUpApplication()
 // Says why the support folder is refused, and ends. Refused, the program may be running with another
 // account's home (root under sudo without -H): without a session bus named in the environment, the
 // accessibility of Qt's X11 platform would have libdbus start one for the box, writing into that home
-// and outliving the program. The box needs no bus.
+// and outliving the program. The box needs no bus: libdbus knows no transport "disabled:", and gives
+// up at once.
 int refuse(int argc, char* argv[], const QString& refusal)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
