@@ -1,8 +1,7 @@
 #include "app/AddressDatabase.h"
 
 #include "BuildSettings.h"
-#include "app/App.h"
-#include "platform/core/PrivateFiles.h"
+#include "app/OwnFolder.h"
 
 namespace {
 
@@ -51,14 +50,12 @@ void CreateAddressTables(EmbeddedDatabase& db)
 
 void StartOpeningAddressDatabase()
 {
-    const FolderItem supportFolder = SpecialFolder::applicationData().child(ProductName);
+    const FolderItem supportFolder = SupportFolder();
     const FolderItem file = AddressDatabaseFile(supportFolder);
-    // A new or empty file is made a database at the opening step itself, once the folder is known
-    // to be fine; one of another account's, or in a folder another account could change, is refused
-    // there, and not read before.
-    if (!file.exists() || file.isFolder() || file.length() == 0 ||
-        !PrivateFiles::foreignOwnership(supportFolder).isEmpty() ||
-        !PrivateFiles::foreignOwnership(file).isEmpty())
+    // A refused folder is not read at all; a loose one of the user's own is made private first, as
+    // start-up makes it. A new or empty file is made a database at the opening step itself.
+    if (!SupportFolderRefusal(supportFolder).isEmpty() || !file.exists() || file.isFolder() ||
+        file.length() == 0)
         return;
     auto db = std::make_unique<EmbeddedDatabase>();
     SetUpAddressDatabase(*db, supportFolder);

@@ -35,9 +35,6 @@ void App::Event_Open()
     if (dFdr->exists()) {
         dFdr2 = dFdr->child(QStringLiteral("Preferences.txt"));
         dFdr3 = dFdr->child(QStringLiteral("Domain.txt"));
-        // Made by an earlier version, or by hand, where others could read the addresses.
-        PrivateFiles::restrict(*dFdr);
-        PrivateFiles::restrict(AddressDatabaseFile(*dFdr));
     } else {
         if (!PrivateFiles::createFolder(*dFdr)) {
             Dialogs::messageBox(AppTitle + QStringLiteral(" could not create its folder ") +

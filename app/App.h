@@ -97,9 +97,10 @@ private:
     bool BecomeTheOnlyCopy();
     // A later start asked this copy to come to the front.
     void ComeToFront();
-    // False, after telling the user why and before anything is written, when the support folder or
-    // the database belongs to another account, or is (or would be made) in a folder of one or in one
-    // that every account may change; the program then quits.
+    // Makes a loose support folder of the user's own private again; then false, after telling the
+    // user why and before anything is written, when the support folder or the database belongs to
+    // another account, or is (or would be made) in a folder another account could replace it in
+    // (SupportFolderRefusal); the program then quits.
     bool KeepToOwnFolder();
 
     std::unique_ptr<SingleInstance> m_singleInstance;

@@ -12,11 +12,13 @@ void App::ReadSettings()
 {
     SettingsTexts texts;
     if (dFdr2) {
-        if (!dFdr2->exists())
-            return;
         QString error;
         std::optional<SettingsTexts> read = ReadSettingsFile(*dFdr2, error);
         if (!read) {
+            // With no file yet (a link to nothing included) the windows keep what their layouts
+            // give; a link loop, or a chain too long to follow, is named as any unreadable file.
+            if (error.isEmpty())
+                return;
             Dialogs::messageBox(QStringLiteral("The settings file ") + dFdr2->absolutePath() +
                                 QStringLiteral(" could not be read: ") + error + Text::endOfLine() +
                                 Text::endOfLine() + QStringLiteral("The default settings are used."));

@@ -35,7 +35,7 @@ std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& e
 {
     TextInputStream stream;
     if (!stream.open(file, MostSettingsBytes)) {
-        error = stream.errorString();
+        error = stream.missing() ? QString() : stream.errorString();
         return std::nullopt;
     }
     SettingsTexts texts;

@@ -22,7 +22,8 @@ struct SettingsTexts {
 
 // The settings the file holds, each trimmed. The file is read in groups of nine lines, each group
 // replacing the one before, and a short last group leaves its missing settings empty. Nothing, with
-// `error` telling why, when the file cannot be read whole, or holds more than 64 KiB.
+// `error` telling why, when the file cannot be read whole, or holds more than 64 KiB; nothing, with
+// `error` empty, when there is no file (a link to nothing included).
 std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& error);
 
 // Writes the file whole, readable by the user alone, each text trimmed and kept to its own line.

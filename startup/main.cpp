@@ -1,5 +1,7 @@
 #include "app/AddressDatabase.h"
 #include "app/App.h"
+#include "app/OwnFolder.h"
+#include "platform/widgets/Dialogs.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
@@ -16,19 +18,43 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+void setUpApplication()
 {
-    preferX11();
-    StartOpeningAddressDatabase();
-    QApplication qtApp(argc, argv);
     QApplication::setApplicationName(ProductName);
     QApplication::setDesktopFileName(QStringLiteral("vellodrin"));
     // The fixed layouts are drawn for 12-pixel text.
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
+}
+
+// Says why the support folder is refused, and ends. Refused, the program may be running with another
+// account's home (root under sudo without -H): without a session bus named in the environment, the
+// accessibility of Qt's X11 platform would have libdbus start one for the box, writing into that home
+// and outliving the program. The box needs no bus: libdbus knows no transport "disabled:", and gives
+// up at once.
+int refuse(int argc, char* argv[], const QString& refusal)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    QApplication qtApp(argc, argv);
+    setUpApplication();
+    Dialogs::messageBox(refusal);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    preferX11();
+    // Decided before Qt starts, so that nothing of a refused start reaches the session.
+    const QString refusal = SupportFolderRefusal(SupportFolder());
+    if (!refusal.isEmpty())
+        return refuse(argc, argv, refusal);
+    StartOpeningAddressDatabase();
+    QApplication qtApp(argc, argv);
+    setUpApplication();
 
     Startup();
     const int code = App().exec();

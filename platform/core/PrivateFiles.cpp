@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,10 +83,37 @@ QByteArray resolvedPlace(const QByteArray& path, int links = 0)
     return (folder == "/" ? QByteArray() : folder) + path.mid(path.lastIndexOf('/'));
 }
 
-// Where the sticky bit does not keep each account to its own entries, anyone may replace them.
-bool everyAccountMayChange(const struct stat& folder)
+// Whether another account could replace what this folder holds, and how: the folder is another
+// account's, or every account may change it and no sticky bit keeps each to its own entries. Root's
+// folders, such as /home or /tmp, are fine: root could replace anything anyway. Empty when neither.
+QString othersMayReplaceIn(const struct stat& folder)
 {
-    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX);
+    if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
+        return QStringLiteral("a folder of another account");
+    if (S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX))
+        return QStringLiteral("a folder that every account may change");
+    return {};
+}
+
+// Why a file saved through a link may not go to this place, the link resolved; empty when it may:
+// only the user's own file, or none yet, in a folder others may not replace it in.
+QString linkedPlaceProblem(const QByteArray& place)
+{
+    if (place.isEmpty())
+        return QStringLiteral("it is a link that leads nowhere");
+    struct stat info {};
+    if (::stat(place.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return QStringLiteral("it is a link to something that is not a regular file");
+        if (info.st_uid != ::geteuid())
+            return QStringLiteral("it is a link to a file of another account");
+    } else if (errno != ENOENT) {
+        return QStringLiteral("it is a link that leads nowhere");
+    }
+    if (::stat(folderOf(place).constData(), &info) != 0)
+        return QStringLiteral("it is a link into a folder that is missing");
+    const QString others = othersMayReplaceIn(info);
+    return others.isEmpty() ? QString() : QStringLiteral("it is a link into ") + others;
 }
 
 } // namespace
@@ -155,6 +183,27 @@ bool restrict(const FolderItem& item)
     return true;
 }
 
+void restrictFolder(const FolderItem& folder)
+{
+    const QByteArray path = nativePath(folder);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return;
+    restrict(folder);
+    DIR* entries = ::opendir(path.constData());
+    if (!entries)
+        return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == ".." ||
+            ::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if ((S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && info.st_uid == ::geteuid())
+            restrict(folder.child(QFile::decodeName(name)));
+    }
+    ::closedir(entries);
+}
+
 bool setMode(int descriptor, const FolderItem& file, mode_t mode)
 {
     return modeChanged(::fchmod(descriptor, mode), file);
@@ -174,16 +223,14 @@ QString foreignOwnership(const FolderItem& item)
     if (place.isEmpty())
         return {};
     // Whoever may change the folder it is in, or the first one there is on the way to it (the rest
-    // this program would make), can replace it. One of root's, such as /home or /tmp, is fine.
+    // this program would make), can replace it.
     QByteArray holder = folderOf(place);
     while (::stat(holder.constData(), &info) != 0 && holder != "/")
         holder = folderOf(holder);
-    const QString where = place == path ? QStringLiteral("it is in ") : QStringLiteral("it is a link into ");
-    if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        return where + QStringLiteral("a folder of another account");
-    if (everyAccountMayChange(info))
-        return where + QStringLiteral("a folder that every account may change");
-    return {};
+    const QString others = othersMayReplaceIn(info);
+    if (others.isEmpty())
+        return {};
+    return (place == path ? QStringLiteral("it is in ") : QStringLiteral("it is a link into ")) + others;
 }
 
 QString placeOf(const FolderItem& item)
@@ -193,6 +240,7 @@ QString placeOf(const FolderItem& item)
 
 std::optional<QString> savingPlace(const FolderItem& file, QString& problem)
 {
+    problem.clear();
     const QByteArray path = nativePath(file);
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0)
@@ -203,29 +251,9 @@ std::optional<QString> savingPlace(const FolderItem& file, QString& problem)
         problem = QStringLiteral("it is not a regular file");
         return std::nullopt;
     }
-    // Saving replaces what the link leads to, and puts a new file in its folder: only the user's own
-    // file, or none yet, in a folder of the user's own is replaced.
+    // Saving replaces what the link leads to, and puts a new file in its folder.
     const QByteArray place = resolvedPlace(path);
-    if (place.isEmpty()) {
-        problem = QStringLiteral("it is a link that leads nowhere");
-        return std::nullopt;
-    }
-    if (::stat(place.constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            problem = QStringLiteral("it is a link to something that is not a regular file");
-        else if (info.st_uid != ::geteuid())
-            problem = QStringLiteral("it is a link to a file of another account");
-    } else if (errno != ENOENT) {
-        problem = QStringLiteral("it is a link that leads nowhere");
-    }
-    if (problem.isEmpty()) {
-        if (::stat(folderOf(place).constData(), &info) != 0)
-            problem = QStringLiteral("it is a link into a folder that is missing");
-        else if (info.st_uid != ::geteuid())
-            problem = QStringLiteral("it is a link into a folder of another account");
-        else if (everyAccountMayChange(info))
-            problem = QStringLiteral("it is a link into a folder that every account may change");
-    }
+    problem = linkedPlaceProblem(place);
     if (!problem.isEmpty())
         return std::nullopt;
     return QFile::decodeName(place);

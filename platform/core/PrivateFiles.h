@@ -11,6 +11,10 @@ class FolderItem;
 // Files and folders that only the user may read, write or enter, whatever the umask: what they hold
 // (addresses, settings) is no one else's business.
 //
+// Another account could replace what a folder holds when the folder is that account's, or when every
+// account may change it and it has no sticky bit. Root's folders, such as /home or /tmp, are fine.
+// That one rule judges the folder a support folder is in and the folder a link saves into.
+//
 // Some file systems keep modes of their own and refuse every change (vfat and exFAT as desktops
 // mount them, some network shares). There a mode change that fails counts as done: the folder or
 // file is still usable, and one warning a run says so on standard error.
@@ -27,13 +31,17 @@ bool createFile(const FolderItem& file);
 // others: one that cannot be changed, one of someone else's, or a link; false for anything else
 // (a pipe, a device), which is left as it is.
 bool restrict(const FolderItem& item);
+// Makes a folder of the user's own private as restrict() does, and each file and folder of the
+// user's own in it, so that one left open (by a umask of 000, a restore from a backup) is the user's
+// alone again. A link in it, and an entry of another account's, is left as it is; anything but a
+// folder of the user's own is left alone, silently, for the caller's checks to judge.
+void restrictFolder(const FolderItem& folder);
 // Gives the open file of the user's own this mode; false, with errno, when that failed.
 bool setMode(int descriptor, const FolderItem& file, mode_t mode);
 // Why the entry, or one made at its path, would not be the user's alone: it belongs to another
-// account, or the folder it is in, or would be made in (the first folder there is on the way),
-// belongs to another account or may be changed by every account and has no sticky bit; links are
-// followed, and one of root's folders, such as /home or /tmp, is fine. Empty when none holds, and
-// for anything but a folder or a regular file.
+// account, or another account could replace it in the folder it is in, or would be made in (the
+// first folder there is on the way to it). Links are followed. Empty when none holds, and for
+// anything but a folder or a regular file.
 QString foreignOwnership(const FolderItem& item);
 // Where the entry is, or where making it would put it: the path with every link resolved, a link to
 // nothing standing for what it names. Empty when the path leads nowhere (a loop, a folder that
@@ -41,8 +49,8 @@ QString foreignOwnership(const FolderItem& item);
 QString placeOf(const FolderItem& item);
 // Where a file saved at this path goes: the path itself when nothing or a regular file stands
 // there; for a link, or a chain of them, the place it leads to, when that is a regular file of the
-// user's own, or nothing yet, in a folder of the user's own that others may not change. Nothing,
-// with `problem` telling why, for anything else, which stays as it is.
+// user's own, or nothing yet, in a folder others may not replace it in. Nothing, with `problem`
+// telling why, for anything else, which stays as it is; `problem` is empty otherwise.
 std::optional<QString> savingPlace(const FolderItem& file, QString& problem);
 
 } // namespace PrivateFiles

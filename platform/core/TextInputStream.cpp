@@ -22,12 +22,14 @@ bool TextInputStream::open(const FolderItem& file, qint64 mostBytes)
 {
     close();
     m_readFailed = false;
+    m_missing = false;
     m_error.clear();
     // A pipe would hold the caller up until something wrote to it, and a device such as /dev/zero
     // never ends: only a regular file is read, and nothing waits to find out what the path is.
     const int descriptor = ::open(QFile::encodeName(file.absolutePath()).constData(),
                                   O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
+        m_missing = errno == ENOENT;
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }

@@ -15,6 +15,10 @@ public:
     // a file of more than `mostBytes` bytes. Reading stops there too, as a failure, should the file
     // have grown since.
     bool open(const FolderItem& file, qint64 mostBytes = std::numeric_limits<qint64>::max());
+    // Whether the last open() failed because there is no file: nothing stands at the path, or a link
+    // there leads to nothing. A link loop, or a chain of links past the system's limit, is a failure
+    // of its own.
+    bool missing() const { return m_missing; }
     // The next line without its line end; an empty text once the file is used up.
     QString readLine();
     // True once no line remains ("a\n" gives one line, "a\n\n" two, an empty file none) or once
@@ -30,6 +34,7 @@ private:
     QFile m_file;
     bool m_readFailed = false;
     bool m_lineEnded = false;
+    bool m_missing = false;
     qint64 m_mostBytes = 0;
     QString m_error;
 };

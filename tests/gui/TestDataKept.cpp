@@ -87,7 +87,13 @@ enum class Standing {
     OfAnotherAccount,
     LinkToFolderOfTheUser,
     LinkToFileOfTheUser, // in a folder of the user's own, as a dotfiles folder
+    LinkLoop,            // a link to itself
+    ChainOfLinks,        // to such a file, as many links as the system follows
+    ChainOfLinksPastTheLimit,
 };
+
+// Links the system follows in one path, past which it gives up (ELOOP).
+constexpr int MostLinks = 40;
 
 OddFiles::Kind oddKind(Standing standing)
 {
@@ -275,6 +281,10 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
     const QString unreadSettings = QStringLiteral("The settings file <path> could not be read: it is not a "
                                                   "regular file\n\nThe default settings are used.");
     const QString unsaved = QStringLiteral("The settings could not be saved to \"<path>\": ");
+    const QStringList leadsNowhere = {
+        QStringLiteral("The settings file <path> could not be read: Too many levels of symbolic links\n\nThe "
+                       "default settings are used."),
+        unsaved + QStringLiteral("it is a link that leads nowhere")};
     QTest::newRow("Preferences.txt: pipe")
         << "Preferences.txt" << Standing::Pipe
         << QStringList{unreadSettings, unsaved + QStringLiteral("it is not a regular file")} << true;
@@ -292,6 +302,12 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
     // Saved through the link, which stays.
     QTest::newRow("Preferences.txt: link to a file of the user's")
         << "Preferences.txt" << Standing::LinkToFileOfTheUser << QStringList() << true;
+    QTest::newRow("Preferences.txt: chain of 40 links to a file of the user's")
+        << "Preferences.txt" << Standing::ChainOfLinks << QStringList() << true;
+    QTest::newRow("Preferences.txt: chain of 41 links")
+        << "Preferences.txt" << Standing::ChainOfLinksPastTheLimit << leadsNowhere << true;
+    QTest::newRow("Preferences.txt: link loop")
+        << "Preferences.txt" << Standing::LinkLoop << leadsNowhere << true;
 
     // Made only with the support folder, and never opened later.
     QTest::newRow("Domain.txt: pipe") << "Domain.txt" << Standing::Pipe << QStringList() << true;
@@ -394,6 +410,25 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         QVERIFY(QFile::link(mine + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("Vellodrin") : name),
                             path));
         break;
+    case Standing::ChainOfLinks:
+    case Standing::ChainOfLinksPastTheLimit: {
+        QVERIFY(QDir().mkpath(mine));
+        QVERIFY(QFile::rename(path, mine + QLatin1Char('/') + name));
+        // The entry is the first link, each of the others in the user's folder.
+        const int links = standing == Standing::ChainOfLinks ? MostLinks : MostLinks + 1;
+        QString next = mine + QLatin1Char('/') + name;
+        for (int link = links; link > 1; --link) {
+            const QString made = mine + QStringLiteral("/link%1").arg(link);
+            QVERIFY(QFile::link(next, made));
+            next = made;
+        }
+        QVERIFY(QFile::link(next, path));
+        break;
+    }
+    case Standing::LinkLoop:
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(path, path));
+        break;
     default:
         if (name.isEmpty())
             QVERIFY(QDir(path).removeRecursively());
@@ -403,6 +438,7 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         break;
     }
     const QString before = OddFiles::describe(path) + OddFiles::describe(others);
+    const QString linkedTo = QFile::symLinkTarget(path);
 
     {
         const Watchdog watchdog(2 * PatienceDuration, "The start");
@@ -415,11 +451,11 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         WindowP().RecordSettings();
     }
     QCOMPARE(run.dialogs.messages(), messages.replaceInStrings(QStringLiteral("<path>"), path));
-    if (standing != Standing::LinkToFileOfTheUser) {
+    if (standing != Standing::LinkToFileOfTheUser && standing != Standing::ChainOfLinks) {
         QCOMPARE(OddFiles::describe(path) + OddFiles::describe(others), before);
         return;
     }
-    QCOMPARE(QFile::symLinkTarget(path), mine + QLatin1Char('/') + name);
+    QCOMPARE(QFile::symLinkTarget(path), linkedTo);
     QCOMPARE(TestFiles::modeOf(mine + QLatin1Char('/') + name), mode_t(0600));
     const QStringList saved = run.readSettings();
     QCOMPARE(saved.size(), 9);

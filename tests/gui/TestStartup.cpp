@@ -1,4 +1,5 @@
 #include "BuildSettings.h"
+#include "app/AddressDatabase.h"
 #include "app/App.h"
 #include "app/Module1.h"
 #include "app/OutgoingMailSession.h"
@@ -79,6 +80,8 @@ private slots:
     void databaseThatCannotBeOpened();
     void storedListsLoad_data();
     void storedListsLoad();
+    void readAheadTakesOnlyAFolderTheStartKeeps_data();
+    void readAheadTakesOnlyAFolderTheStartKeeps();
     void readsTheSettings_data();
     void readsTheSettings();
     void missingSettingsFileAppliesNothing();
@@ -128,38 +131,52 @@ void TestStartup::firstStartCreatesFolderFilesAndEncryptedDatabase()
 
 void TestStartup::supportFolderIsPrivate_data()
 {
-    QTest::addColumn<bool>("openFromBefore");
+    // The modes the folder and its files had before; 0 for a first start.
+    QTest::addColumn<mode_t>("folderMode");
+    QTest::addColumn<mode_t>("fileMode");
     QTest::addColumn<mode_t>("umask");
-    QTest::newRow("first start") << false << mode_t(022);
-    QTest::newRow("first start, no umask") << false << mode_t(0);
-    QTest::newRow("first start, umask that takes the owner's bits") << false << mode_t(0277);
-    QTest::newRow("folder and database that others could read") << true << mode_t(022);
+    QTest::newRow("first start") << mode_t(0) << mode_t(0) << mode_t(022);
+    QTest::newRow("first start, no umask") << mode_t(0) << mode_t(0) << mode_t(0);
+    QTest::newRow("first start, umask that takes the owner's bits") << mode_t(0) << mode_t(0) << mode_t(0277);
+    QTest::newRow("folder and files that others could read") << mode_t(0755) << mode_t(0644) << mode_t(022);
+    QTest::newRow("folder and files that others could change, as a umask of 000 leaves them")
+        << mode_t(0777) << mode_t(0666) << mode_t(022);
 }
 
-// Whatever the umask, the addresses and settings are the user's alone; a folder or database that
-// others could read is made private at start, and the settings file when it is next saved.
+// Whatever the umask, the addresses and settings are the user's alone; a folder of the user's own,
+// and what it holds, that others could read or change is made private at start, and used.
 void TestStartup::supportFolderIsPrivate()
 {
-    QFETCH(bool, openFromBefore);
+    QFETCH(mode_t, folderMode);
+    QFETCH(mode_t, fileMode);
     QFETCH(mode_t, umask);
     ProgramRun run;
     const QString folder = run.supportFolder();
-    if (openFromBefore) {
+    const QStringList files = {QStringLiteral("Preferences.txt"), QStringLiteral("Domain.txt"),
+                               QStringLiteral("vellodrin")};
+    const QString lock = folder + QStringLiteral("/.lock");
+    if (folderMode != 0) {
         run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
         run.storeAddresses({}, {"b@example.com"});
-        for (const QString& path : {folder, folder + QStringLiteral("/vellodrin"), run.settingsPath()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644) == 0);
+        TestFiles::write(FolderItem(folder + QStringLiteral("/Domain.txt")), QByteArray());
+        TestFiles::write(FolderItem(lock), QByteArray());
+        for (const QString& name : files)
+            QCOMPARE(::chmod(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), fileMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(lock).constData(), fileMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
     }
     const mode_t before = ::umask(umask);
     run.start();
     ::umask(before);
     QVERIFY(!App().isQuitting());
+    QVERIFY(ImplicitInstance<class Window1>::existing());
     QCOMPARE(TestFiles::modeOf(folder), mode_t(0700));
-    QCOMPARE(TestFiles::modeOf(folder + QStringLiteral("/vellodrin")), mode_t(0600));
-    if (!openFromBefore) {
-        QCOMPARE(TestFiles::modeOf(folder + QStringLiteral("/Domain.txt")), mode_t(0600));
-        QCOMPARE(TestFiles::modeOf(run.settingsPath()), mode_t(0600));
-    }
+    for (const QString& name : files)
+        QCOMPARE(TestFiles::modeOf(folder + QLatin1Char('/') + name), mode_t(0600));
+    // The lock, made as the umask has it, holds nothing: it only has to be no one else's.
+    QCOMPARE(TestFiles::modeOf(lock) & 077, mode_t(0));
+    if (folderMode != 0)
+        QCOMPARE(Window1().Listbox1a->rows(), QList<QStringList>({{"b@example.com"}}));
     ::umask(umask);
     WindowP().RecordSettings();
     ::umask(before);
@@ -406,6 +423,39 @@ void TestStartup::storedListsLoad()
     // The database answers as usual afterwards.
     VERIFY_SUCCEEDS(
         App().myDB2->sqlExecute(QStringLiteral("INSERT INTO Email2 (EAddress) VALUES ('d@example.com')")));
+}
+
+void TestStartup::readAheadTakesOnlyAFolderTheStartKeeps_data()
+{
+    QTest::addColumn<mode_t>("dataHomeMode");
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("loose folder of the user's own") << mode_t(0700) << true;
+    QTest::newRow("in a data home every account may change") << mode_t(0777) << false;
+}
+
+// The read-ahead makes a loose support folder private first, as the start does, and reads it; it
+// reads nothing from a folder the start refuses, and leaves the data home as it is.
+void TestStartup::readAheadTakesOnlyAFolderTheStartKeeps()
+{
+    QFETCH(mode_t, dataHomeMode);
+    QFETCH(bool, readAhead);
+    ProgramRun run;
+    run.storeAddresses({}, {"b@example.com"});
+    const QString folder = run.supportFolder();
+    QCOMPARE(::chmod(QFile::encodeName(run.databasePath()).constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(run.environment.dataHome()).constData(), dataHomeMode), 0);
+
+    StartOpeningAddressDatabase();
+    const std::unique_ptr<EmbeddedDatabase> db = TakeAddressDatabase(FolderItem(folder));
+    QVERIFY(db->connect());
+    const StoredAddressRows rows = TakeStoredAddressRows(*db);
+    QCOMPARE(bool(rows.recipients), readAhead);
+    if (readAhead)
+        QCOMPARE(rows.recipients->texts, QList<QStringList>({{"b@example.com"}}));
+    QCOMPARE(TestFiles::modeOf(folder), mode_t(0700));
+    QCOMPARE(TestFiles::modeOf(run.databasePath()), mode_t(0600));
+    QCOMPARE(TestFiles::modeOf(run.environment.dataHome()), dataHomeMode);
 }
 
 void TestStartup::readsTheSettings_data()

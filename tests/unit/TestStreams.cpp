@@ -1,4 +1,5 @@
 #include "platform/core/FolderItem.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
 #include "tests/support/FileSizeLimit.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestStreams : public QObject {
     Q_OBJECT
@@ -27,6 +29,8 @@ private slots:
     void oddFilesAreLeftAlone();
     void linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data();
     void linksAreSavedThroughOnlyToFilesOfTheUsersOwn();
+    void oneRuleForFoldersOthersMayReplaceIn_data();
+    void oneRuleForFoldersOthersMayReplaceIn();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
     void privateFileKeepsOnlyItsOwnersBits_data();
@@ -98,9 +102,21 @@ void TestStreams::openFailsForMissingFile()
     TextInputStream in;
     QVERIFY(!in.open(FolderItem(dir.path()).child(QStringLiteral("missing.txt"))));
     QVERIFY(!in.errorString().isEmpty());
+    QVERIFY(in.missing());
     QVERIFY(in.eof());
     QCOMPARE(in.readLine(), QString());
     QVERIFY(!in.open(FolderItem(dir.path())));
+    QVERIFY(!in.missing());
+    // A link to nothing is no file either; a link loop is a failure of its own.
+    const QString dangling = dir.path() + QStringLiteral("/dangling");
+    QVERIFY(QFile::link(dir.path() + QStringLiteral("/nothing"), dangling));
+    QVERIFY(!in.open(FolderItem(dangling)));
+    QVERIFY(in.missing());
+    const QString loop = dir.path() + QStringLiteral("/loop");
+    QVERIFY(QFile::link(loop, loop));
+    QVERIFY(!in.open(FolderItem(loop)));
+    QVERIFY(!in.missing());
+    QCOMPARE(in.errorString(), QStringLiteral("Too many levels of symbolic links"));
 }
 
 void TestStreams::targetUnchangedUntilClose()
@@ -295,6 +311,77 @@ void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn()
     TextInputStream in;
     QVERIFY(in.open(file));
     QCOMPARE(in.readLine(), QStringLiteral("new"));
+}
+
+namespace {
+
+// The accounts these rows play: the user, neither root nor "nobody", and another account.
+constexpr uid_t User = 65533;
+constexpr uid_t Another = 65534;
+
+// The effective account of this process for the checks, while it lasts; root's again after.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t uid) : m_acting(::seteuid(uid) == 0) {}
+    ~ActingAs()
+    {
+        if (m_acting)
+            static_cast<void>(::seteuid(0));
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+    bool acting() const { return m_acting; }
+
+private:
+    bool m_acting;
+};
+
+} // namespace
+
+void TestStreams::oneRuleForFoldersOthersMayReplaceIn_data()
+{
+    // The folder a support folder is made in, or a link saves into.
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("mode");
+    // How another account could replace what the folder holds; empty when it could not.
+    QTest::addColumn<QString>("problem");
+    const QString ofAnother = QStringLiteral("a folder of another account");
+    const QString anyone = QStringLiteral("a folder that every account may change");
+    QTest::newRow("the user's") << uint(User) << 0700u << QString();
+    QTest::newRow("root's, as /home") << 0u << 0755u << QString();
+    QTest::newRow("another account's") << uint(Another) << 0755u << ofAnother;
+    QTest::newRow("root's, every account may change it") << 0u << 0777u << anyone;
+    QTest::newRow("root's, every account may change it, sticky, as /tmp") << 0u << 01777u << QString();
+    QTest::newRow("the user's, every account may change it") << uint(User) << 0777u << anyone;
+}
+
+// A support folder made in the folder, and a file saved through a link into it, are judged alike.
+void TestStreams::oneRuleForFoldersOthersMayReplaceIn()
+{
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(QString, problem);
+    if (::geteuid() != 0)
+        QSKIP("Only root can act as another account");
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.path() + QStringLiteral("/folder");
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), owner, owner), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+    const FolderItem link(dir.path() + QStringLiteral("/Preferences.txt"));
+    QVERIFY(QFile::link(folder + QStringLiteral("/Preferences.txt"), link.absolutePath()));
+
+    const ActingAs user(User);
+    QVERIFY(user.acting());
+    QCOMPARE(PrivateFiles::foreignOwnership(FolderItem(folder + QStringLiteral("/Vellodrin"))),
+             problem.isEmpty() ? QString() : QStringLiteral("it is in ") + problem);
+    // What the caller held before has no say.
+    QString saving = QStringLiteral("an earlier problem");
+    const std::optional<QString> place = PrivateFiles::savingPlace(link, saving);
+    QCOMPARE(saving, problem.isEmpty() ? QString() : QStringLiteral("it is a link into ") + problem);
+    QCOMPARE(place,
+             problem.isEmpty() ? std::optional(folder + QStringLiteral("/Preferences.txt")) : std::nullopt);
 }
 
 void TestStreams::readingStopsAtItsBound_data()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/FolderItem.h"
+
+#include <QString>
+
+// The support folder: the product's folder in the user's data home.
+FolderItem SupportFolder();
+
+// Makes a support folder of the user's own, and what it holds, private again (an earlier version
+// under a umask of 000, or a restore from a backup, may have left them open to all), then tells
+// whether the program may keep its data there. Empty when it may; else the text of the box that says
+// why not: the folder or the database belongs to another account, or is (or would be made) in a
+// folder another account could replace it in. Nothing is written, and no folder above the support
+// folder is changed.
+QString SupportFolderRefusal(const FolderItem& supportFolder);
