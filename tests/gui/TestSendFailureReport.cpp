@@ -1,3 +1,4 @@
+#include "app/SendRecord.h"
 #include "tests/support/Patience.h"
 #include "windows/main/QuitWhileSending.h"
 #include "windows/main/SendFailureReport.h"
@@ -26,6 +27,7 @@ private slots:
     void listsEachRecipientWithItsReason();
     void boxFitsOnTheScreen();
     void detailsNameEveryRecipientWhenTheBoxCannot();
+    void cutShortDetailsNameEveryRecipient();
     void stoppedSendCountsWhatDidNotGoOut_data();
     void stoppedSendCountsWhatDidNotGoOut();
     void quitQuestionCountsWhatIsLeft_data();
@@ -113,6 +115,33 @@ void TestSendFailureReport::detailsNameEveryRecipientWhenTheBoxCannot()
     QCOMPARE(SendStoppedReport(failures, 20).details, told.details);
     // Ten fit in the box itself.
     QCOMPARE(SendFailureReport(failures.first(10)).details, QString());
+}
+
+// With 50,000 recipients the box names ten of each kind; the details name them all, so that the
+// record of who did not get the document is not lost with the record.
+void TestSendFailureReport::cutShortDetailsNameEveryRecipient()
+{
+    SendCutShort cutShort;
+    cutShort.document = QStringLiteral("/home/ann/Note.txt");
+    for (int i = 0; i < 30000; ++i)
+        cutShort.notSent << QStringLiteral("n%1@example.org").arg(i);
+    cutShort.mayHaveGone = QStringLiteral("m@example.org");
+    for (int i = 0; i < 12; ++i)
+        cutShort.unknown << QStringLiteral("u%1@example.org").arg(i);
+    const SendReport told = SendCutShortReport(QStringLiteral("Vellodrin"), cutShort);
+    QVERIFY(told.text.contains(QLatin1String("n9@example.org\nand 29990 more\n\nIt may have been sent to "
+                                             "m@example.org, whose message was going out then.")));
+    QVERIFY(told.text.endsWith(QLatin1String("u9@example.org\nand 2 more")));
+    const QStringList details = told.details.split(QLatin1Char('\n'));
+    QCOMPARE(details.size(), 1 + 30000 + 1 + 1 + 12);
+    QCOMPARE(details.first(), QStringLiteral("The document was not sent to:"));
+    QCOMPARE(details.at(30000), QStringLiteral("n29999@example.org"));
+    QCOMPARE(details.at(30001), QString());
+    QCOMPARE(details.last(), QStringLiteral("u11@example.org"));
+
+    cutShort.notSent = cutShort.notSent.first(3);
+    cutShort.unknown.clear();
+    QCOMPARE(SendCutShortReport(QStringLiteral("Vellodrin"), cutShort).details, QString());
 }
 
 void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut_data()

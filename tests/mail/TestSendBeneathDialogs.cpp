@@ -1,0 +1,202 @@
+#include "platform/core/EventLoopWait.h"
+#include "platform/core/ScopedOverride.h"
+#include "platform/widgets/DialogProvider.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ImplicitInstance.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/TextField.h"
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/Patience.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ReceivedMail.h"
+#include "tests/support/SmtpTestServer.h"
+#include "tests/support/TestFiles.h"
+#include "windows/dialogs/AboutWindow.h"
+#include "windows/dialogs/Window1a.h"
+#include "windows/dialogs/WindowP2b.h"
+#include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+const QStringList recipients{"one@example.com", "two@example.com", "three@example.com", "four@example.com",
+                             "five@example.com"};
+
+template <typename Kind> Kind* showing()
+{
+    return qobject_cast<Kind*>(QApplication::activeModalWidget());
+}
+
+template <typename Kind> bool shown()
+{
+    const Kind* window = ImplicitInstance<Kind>::existing();
+    return window && window->isVisible();
+}
+} // namespace
+
+// A dialog, a box or another window opened while the messages go out, one by one, to a server that
+// takes its time: every message goes out while it stays up, whatever event loop it runs. The scripts,
+// msmtp, the server and the dialogs are the real ones.
+class TestSendBeneathDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void everyMessageGoesOutMeanwhile_data();
+    void everyMessageGoesOutMeanwhile();
+};
+
+void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile_data()
+{
+    QTest::addColumn<QString>("what");
+    for (const char* what :
+         {"open dialog", "message box", "import", "add dialog", "About", "preferences", "edit dialog"})
+        QTest::newRow(what) << QString::fromLatin1(what);
+}
+
+void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
+{
+    QFETCH(QString, what);
+    ProgramRun run;
+    const ScopedOverride<DialogProvider> realDialogs(nullptr);
+    run.scripts.setRealScripts({172, 177});
+    EnvironmentOverride home;
+    home.set("HOME", run.environment.path().toUtf8());
+    QTemporaryDir runtime;
+    home.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+
+    qsizetype held = 0;
+    bool upAtEveryMessage = true;
+    std::function<bool()> isUp = [] { return false; };
+    SmtpTestServer server;
+    const QString mailbox = run.environment.path() + QStringLiteral("/mailbox");
+    QVERIFY2(server.startHolding(mailbox,
+                                 [&](const QString&) {
+                                     // The first message is already going out when the dialog opens.
+                                     if (++held > 1)
+                                         upAtEveryMessage = upAtEveryMessage && isUp();
+                                     server.release();
+                                 }),
+             qPrintable(server.errors()));
+    QVERIFY(QDir().mkpath(run.environment.configHome() + QStringLiteral("/msmtp")));
+    TestFiles::write(FolderItem(run.environment.configHome() + QStringLiteral("/msmtp/config")),
+                     QStringLiteral("account work\nhost 127.0.0.1\nport %1\ntls off\nauth off\nfrom "
+                                    "alice@example.org\n")
+                         .arg(server.port())
+                         .toUtf8());
+    const QString document = run.environment.path() + QStringLiteral("/Note.txt");
+    TestFiles::write(FolderItem(document), "note\n");
+    run.storeAddresses({{"alice@example.org", "Alice", "Alice <alice@example.org>"}}, {"kept@example.net"});
+    run.writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    run.start();
+    class Window1& w = Window1();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
+    w.SourceFieldA1->setText(document);
+    w.PopupMenuA1->setListIndex(1);
+    w.SubFieldA1->setText(QStringLiteral("Note"));
+    for (const QString& recipient : recipients)
+        w.Listbox1b->addRow(recipient);
+    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
+
+    // How each one opens, how the test sees it up, and how the user closes it.
+    std::function<void()> open;
+    std::function<void()> close;
+    bool importUnderWay = false;
+    if (what == QLatin1String("open dialog")) {
+        open = [&w] { w.OpenButtonA1_Action(); };
+        isUp = [] { return showing<QFileDialog>() != nullptr; };
+        close = [] { showing<QFileDialog>()->reject(); };
+    } else if (what == QLatin1String("message box")) {
+        open = [] { Dialogs::messageBox(QStringLiteral("Something to read meanwhile.")); };
+        isUp = [] { return showing<QMessageBox>() != nullptr; };
+        close = [] { showing<QMessageBox>()->button(QMessageBox::Ok)->click(); };
+    } else if (what == QLatin1String("import")) {
+        // An address book slow to answer: the import waits for it, with an event loop of its own.
+        run.scripts.setDuringRun([&](int id) {
+            if (id != 169)
+                return;
+            importUnderWay = true;
+            EventLoopWait wait;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, [&] {
+                if (!importUnderWay)
+                    wait.quit();
+            });
+            poll.start(10);
+            wait.exec();
+        });
+        open = [&w] {
+            w.PrefButton1_Action();
+            WindowP().AddressButton1_Action();
+        };
+        isUp = [&importUnderWay] { return importUnderWay; };
+        close = [&importUnderWay] { importUnderWay = false; };
+    } else if (what == QLatin1String("add dialog")) {
+        open = [&w] { w.NewButtonA1_Action(); };
+        isUp = [] { return shown<class Window1a>(); };
+        close = [] { Window1a().CancelButton1->push(); };
+    } else if (what == QLatin1String("About")) {
+        open = [&w] { w.HelpAbout_Action(); };
+        isUp = [] { return shown<class AboutWindow>(); };
+        close = [] { AboutWindow().CloseAbout->push(); };
+    } else if (what == QLatin1String("preferences")) {
+        open = [&w] { w.PrefButton1_Action(); };
+        isUp = [] { return shown<class WindowP>(); };
+        close = [] { WindowP().CloseButton1->push(); };
+    } else {
+        open = [&w] {
+            w.PrefButton1_Action();
+            WindowP().EmailListbox2->setListIndex(0);
+            WindowP().EditButtonC1_Action();
+        };
+        isUp = [] { return shown<class WindowP2b>(); };
+        close = [] { WindowP2b().CancelButton1->push(); };
+    }
+
+    bool opened = false;
+    bool upWhenTheSendWasOver = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (!opened && held >= 1) {
+            opened = true;
+            QTimer::singleShot(0, open);
+        } else if (opened && !w.isSending()) {
+            watch.stop();
+            upWhenTheSendWasOver = isUp();
+            if (upWhenTheSendWasOver)
+                close();
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(3 * Patience);
+    watch.start(10);
+    w.SendButtonA1->click();
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    QCOMPARE(held, recipients.size());
+    QVERIFY(upAtEveryMessage);
+    QVERIFY(upWhenTheSendWasOver);
+    QStringList arrived;
+    for (const QJsonValue& message : receivedMessages(mailbox))
+        arrived << message.toObject().value("rcptTo").toString();
+    arrived.sort();
+    QStringList expected = recipients;
+    expected.sort();
+    QCOMPARE(arrived, expected);
+}
+
+QTEST_MAIN(TestSendBeneathDialogs)
+#include "TestSendBeneathDialogs.moc"
