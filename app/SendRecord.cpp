@@ -14,22 +14,36 @@
 
 namespace {
 const QString recordName = QStringLiteral("Sending.txt");
-const QString documentKey = QStringLiteral("document");
-const QString recipientKey = QStringLiteral("to");
+constexpr QLatin1String documentKey("document");
+constexpr QLatin1String recipientKey("to");
 // Ends the recipients, so that cutting the record's last line never takes one of them.
-const QString beginKey = QStringLiteral("begin");
-const QString sendingKey = QStringLiteral("sending");
-const QString failedKey = QStringLiteral("failed");
-const QString endedKey = QStringLiteral("ended");
+constexpr QLatin1String beginKey("begin");
+constexpr QLatin1String sendingKey("sending");
+constexpr QLatin1String failedKey("failed");
+constexpr QLatin1String endedKey("ended");
 constexpr QChar separator = QLatin1Char('\t');
 // Far past the record of any list a user keeps (50,000 recipients take about 3 MB), and small enough
 // that an odd file cannot hold up a start.
 constexpr qint64 largestRecord = 32 * 1024 * 1024;
 
-// One value per line. The record only names things for the user, who sees them as one line anyway.
-QString field(const QString& key, const QString& value)
+QByteArray line(QLatin1String key)
 {
-    return key + separator + Text::singleLine(value);
+    return QByteArray(key.data(), key.size()).append('\n');
+}
+
+QByteArray line(QLatin1String key, qsizetype index)
+{
+    return QByteArray(key.data(), key.size())
+        .append(char(separator.unicode()))
+        .append(QByteArray::number(index))
+        .append('\n');
+}
+
+// One value per line. The record only names things for the user, who sees them as one line anyway.
+void addLine(QByteArray& text, QLatin1String key, const QString& value)
+{
+    text.append(key.data(), key.size()).append(char(separator.unicode()));
+    text.append(Text::singleLine(value).toUtf8()).append('\n');
 }
 
 SendCutShort unreadable(const QString& path, const QString& why)
@@ -116,11 +130,14 @@ SendRecord::SendRecord(const FolderItem& supportFolder, const QString& document,
                        const QStringList& recipients)
     : m_path(supportFolder.child(recordName).absolutePath())
 {
-    QString text = field(documentKey, document) + QLatin1Char('\n');
+    // Made as bytes straight away: a list of 50,000 recipients takes a few milliseconds this way.
+    QByteArray text;
+    text.reserve(64 + recipients.size() * 32);
+    addLine(text, documentKey, document);
     for (const QString& recipient : recipients)
-        text += field(recipientKey, recipient) + QLatin1Char('\n');
-    text += beginKey + QLatin1Char('\n');
-    if (!m_file.create(FolderItem(m_path), text.toUtf8())) {
+        addLine(text, recipientKey, recipient);
+    text.append(line(beginKey));
+    if (!m_file.create(FolderItem(m_path), text)) {
         m_cut = true;
         m_unkeptFrom = 0;
         m_problem = m_file.errorString();
@@ -129,29 +146,29 @@ SendRecord::SendRecord(const FolderItem& supportFolder, const QString& document,
 
 void SendRecord::sending(qsizetype index)
 {
-    write(field(sendingKey, QString::number(index)), index);
+    write(line(sendingKey, index), index);
 }
 
 void SendRecord::failed(qsizetype index)
 {
-    write(field(failedKey, QString::number(index)), index);
+    write(line(failedKey, index), index);
 }
 
 void SendRecord::ended()
 {
     // Every fate is known to the program by now: a failure here costs the next start only the certainty
     // about the last recipient, should the user not read the report.
-    write(endedKey, std::nullopt);
+    write(line(endedKey), std::nullopt);
 }
 
-void SendRecord::write(const QString& line, std::optional<qsizetype> recipient)
+void SendRecord::write(const QByteArray& line, std::optional<qsizetype> recipient)
 {
     if (m_cut || !m_file.isOpen())
         return;
     // One write per line, so a kill leaves whole lines; one that came between the parts of a line that
     // the disk took only in part leaves a cut record, which tells nothing wrong either.
     const qint64 before = m_file.size();
-    if (m_file.append((line + QLatin1Char('\n')).toUtf8()))
+    if (m_file.append(line))
         return;
     const QString problem = m_file.errorString();
     // The record must end inside a line, so that the next start knows that the send went on unrecorded

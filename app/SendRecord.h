@@ -66,7 +66,7 @@ public:
     static bool removeLeft(const SendCutShort& told, QString& why);
 
 private:
-    void write(const QString& line, std::optional<qsizetype> recipient);
+    void write(const QByteArray& line, std::optional<qsizetype> recipient);
 
     JournalFile m_file;
     QString m_path;

@@ -26,3 +26,4 @@ void runIdleBenchmark(BenchContext& context);                                   
 void runStartupBenchmark(BenchContext& context, bool timeRows, bool memoryRows); // X
 void runSendBenchmark(BenchContext& context);
 void runListsBenchmark(BenchContext& context, bool timeRows, bool memoryRows);
+void runRecordBenchmark(BenchContext& context);

@@ -1,10 +1,10 @@
 // Runs the benchmarks and prints the closing table: each figure of the program beside its floor
 // measured in the same run, medians of runs taken in turn.
 //
-//   vellodrin-bench [idle] [send] [startup] [lists] [memory] [--rounds N]
+//   vellodrin-bench [idle] [send] [startup] [lists] [memory] [record] [--rounds N]
 //
-// Without names it runs them all. --rounds sets how many program/floor pairs the start-up, list and
-// send benchmarks take (their defaults: 21, 5 and 1).
+// Without names it runs them all. --rounds sets how many program/floor pairs the start-up, list, send
+// and record benchmarks take (their defaults: 21, 5, 1 and 21).
 
 #include "Benchmarks.h"
 #include "ChildRun.h"
@@ -21,11 +21,12 @@
 
 namespace {
 
-const QStringList benchmarkNames = {"idle", "send", "startup", "lists", "memory"};
+const QStringList benchmarkNames = {"idle", "send", "startup", "lists", "memory", "record"};
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vellodrin-bench [idle] [send] [startup] [lists] [memory] [--rounds N]\n");
+    std::fprintf(stderr,
+                 "usage: vellodrin-bench [idle] [send] [startup] [lists] [memory] [record] [--rounds N]\n");
     return 2;
 }
 
@@ -72,6 +73,8 @@ int main(int argc, char* argv[])
             runStartupBenchmark(context, chosen.contains("startup"), chosen.contains("memory"));
         if (chosen.contains("lists") || chosen.contains("memory"))
             runListsBenchmark(context, chosen.contains("lists"), chosen.contains("memory"));
+        if (chosen.contains("record"))
+            runRecordBenchmark(context);
     } catch (const BenchmarkFailure& failure) {
         std::fprintf(stderr, "vellodrin-bench: %s\n", qPrintable(failure.message));
         return 1;

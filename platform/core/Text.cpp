@@ -162,12 +162,16 @@ int inStr(const QString& text, const QString& find)
 
 QString singleLine(const QString& text)
 {
+    const auto breaksTheLine = [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    };
+    // Most texts are one line already, and are given back without a copy.
+    const auto first = std::find_if(text.cbegin(), text.cend(), breaksTheLine);
+    if (first == text.cend())
+        return text;
     QString line = text;
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
+    std::replace_if(line.begin() + (first - text.cbegin()), line.end(), breaksTheLine, QLatin1Char(' '));
     return line;
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReceivedMail.h"
+#include "tests/support/Sends.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TestFiles.h"
 #include "windows/dialogs/AboutWindow.h"
@@ -101,12 +102,7 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
     run.start();
     class Window1& w = Window1();
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
-    w.SourceFieldA1->setText(document);
-    w.PopupMenuA1->setListIndex(1);
-    w.SubFieldA1->setText(QStringLiteral("Note"));
-    for (const QString& recipient : recipients)
-        w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
+    QVERIFY(fillInForSend(w, document, QStringLiteral("Note"), recipients));
 
     // How each one opens, how the test sees it up, and how the user closes it.
     std::function<void()> open;

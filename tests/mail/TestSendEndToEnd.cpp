@@ -101,12 +101,7 @@ void TestSendEndToEnd::startReady(const QStringList& sender, const QStringList& 
     run->start();
     class Window1& w = Window1();
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
-    w.SourceFieldA1->setText(document());
-    w.PopupMenuA1->setListIndex(1);
-    w.SubFieldA1->setText(QStringLiteral("Quarterly report"));
-    for (const QString& recipient : recipients)
-        w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
+    QVERIFY(fillInForSend(w, document(), QStringLiteral("Quarterly report"), recipients));
 }
 
 void TestSendEndToEnd::sendsTheDocumentToEachRecipient()

@@ -9,6 +9,7 @@
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReceivedMail.h"
+#include "tests/support/Sends.h"
 #include "tests/support/SmtpTestServer.h"
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
@@ -167,12 +168,7 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     class Window1& w = Window1();
     const QPointer<QMainWindow> frame = w.frame();
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
-    w.SourceFieldA1->setText(document);
-    w.PopupMenuA1->setListIndex(1);
-    w.SubFieldA1->setText(QStringLiteral("Note"));
-    for (const QString& recipient : recipients)
-        w.Listbox1b->addRow(recipient);
-    QTRY_VERIFY_WITH_TIMEOUT(w.SendButtonA1->isEnabled(), Patience);
+    QVERIFY(fillInForSend(w, document, QStringLiteral("Note"), recipients));
 
     quitBy = [&] {
         if (how == QLatin1String("close")) {

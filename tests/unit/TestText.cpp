@@ -23,6 +23,8 @@ private slots:
     void inStr();
     void replaceAll_data();
     void replaceAll();
+    void singleLine_data();
+    void singleLine();
 };
 
 void TestText::val_data()
@@ -263,6 +265,30 @@ void TestText::replaceAll()
     QFETCH(QString, with);
     QFETCH(QString, result);
     QCOMPARE(Text::replaceAll(text, find, with), result);
+}
+
+void TestText::singleLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one line already") << "ann@example.org"
+                                      << "ann@example.org";
+    QTest::newRow("line ends and tabs") << "a\r\nb\tc\n"
+                                        << "a  b c ";
+    QTest::newRow("Unicode's line and paragraph ends") << "a\u2028b\u2029c"
+                                                       << "a b c";
+    QTest::newRow("other control characters") << QStringLiteral("a\x7f\x01"
+                                                                "b\u0085")
+                                              << "a  b ";
+    QTest::newRow("other white space stays") << "a\u00a0b"
+                                             << "a\u00a0b";
+}
+
+void TestText::singleLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(Text::singleLine(text), line);
 }
 
 QTEST_GUILESS_MAIN(TestText)
