@@ -67,6 +67,8 @@ void TestEndOfSession::endsWhateverIsUp_data()
            "The document was not sent to:\n\nsecond@example.org";
     QTest::newRow("the send stopped") << "stopped" << cutShort;
     QTest::newRow("the quit question") << "question" << cutShort;
+    // Closed by the user while the program ends: nothing asks the window about the send any more.
+    QTest::newRow("the main window closed meanwhile") << "closed" << cutShort;
     QTest::newRow("the open dialog during a send") << "open dialog" << cutShort;
     QTest::newRow("the start's report of a send cut short") << "start" << cutShort;
     QTest::newRow("the settings not saved") << "settings" << QString();
@@ -137,6 +139,9 @@ void TestEndOfSession::endsWhateverIsUp()
                 isUp = [isUp] {
                     return isUp() || boxText().startsWith(QLatin1String("Sending was stopped"));
                 };
+        } else if (up == QLatin1String("closed")) {
+            putUp = [&w] { w.SendButtonA1_Action(); };
+            isUp = [&run] { return run.scripts.heldRuns() == 1; };
         } else if (up == QLatin1String("open dialog")) {
             putUp = [&w] { w.SendButtonA1_Action(); };
             isUp = [&, opened = false]() mutable {
@@ -166,6 +171,8 @@ void TestEndOfSession::endsWhateverIsUp()
                 QFile::remove(run.settingsPath());
             sinceTheSignal.start();
             QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+            if (up == QLatin1String("closed"))
+                QTimer::singleShot(0, &w, [&w] { w.close(); });
         });
         watch.start(10);
         QTimer::singleShot(0, putUp);

@@ -1,5 +1,6 @@
 #include "windows/main/Window1.h"
 
+#include "app/App.h"
 #include "app/Mailing.h"
 #include "app/Toolbar1.h"
 #include "platform/widgets/ImplicitInstance.h"
@@ -16,8 +17,13 @@ Window1::Window1()
     IntroduceToLowerWindows();
 }
 
-// A send still under way stops with the window; its record stays for the next start.
-Window1::~Window1() = default;
+// A send still under way stops with the window; its record stays for the next start, and a quit no
+// longer asks this window about it.
+Window1::~Window1()
+{
+    if (m_mailing)
+        App().setQuitCheck({});
+}
 
 void Window1::IntroduceToLowerWindows()
 {
