@@ -72,7 +72,7 @@ SendCutShort read(const FolderItem& record, qint64 size)
     bool cut = false;
     qsizetype inFlight = -1;
     QSet<qsizetype> failed;
-    while (!stream.eof() && !cut) {
+    while (!stream.eof()) {
         const QString line = stream.readLine();
         // Past the bound, should the file have grown since its size was taken.
         if (stream.failed())

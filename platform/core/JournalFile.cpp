@@ -33,22 +33,12 @@ bool JournalFile::create(const FolderItem& file, const QByteArray& text)
         const bool result = failed();
         close();
         ::unlink(temporary.constData());
+        m_size = 0;
         return result;
     };
-    for (qint64 done = 0; done < text.size();) {
-        const ssize_t written = ::write(m_descriptor, text.constData() + done, size_t(text.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = ENOSPC;
-        if (written <= 0)
-            return drop();
-        done += written;
-    }
-    if (::rename(temporary.constData(), path.constData()) != 0)
+    if (!writeAll(text) || ::rename(temporary.constData(), path.constData()) != 0)
         return drop();
     m_path = file.absolutePath();
-    m_size = text.size();
     return true;
 }
 
@@ -58,6 +48,11 @@ bool JournalFile::append(const QByteArray& bytes)
         m_error = QStringLiteral("the file is not open");
         return false;
     }
+    return writeAll(bytes);
+}
+
+bool JournalFile::writeAll(const QByteArray& bytes)
+{
     // A short write gives no reason: writing on until a write fails gets the system's error, or the
     // rest of the bytes in, should room have come meanwhile.
     for (qint64 done = 0; done < bytes.size();) {

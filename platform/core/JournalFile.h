@@ -34,6 +34,8 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    // Writes all the bytes at the end, counting them in size().
+    bool writeAll(const QByteArray& bytes);
     bool failed();
     void close();
 

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "platform/core/ScopedOverride.h"
+#include "platform/widgets/CheckBox.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PopupMenu.h"
@@ -9,6 +10,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 #include "windows/main/Window1.h"
+#include "windows/preferences/WindowP.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,6 +74,8 @@ void TestEndOfSession::endsWhateverIsUp_data()
     QTest::newRow("the open dialog during a send") << "open dialog" << cutShort;
     QTest::newRow("the start's report of a send cut short") << "start" << cutShort;
     QTest::newRow("the settings not saved") << "settings" << QString();
+    // The box is up in the preferences' Close, with "Require restart" on: no new copy follows the end.
+    QTest::newRow("the settings not saved at the preferences' Close") << "relaunch" << QString();
 }
 
 void TestEndOfSession::endsWhateverIsUp()
@@ -97,7 +101,8 @@ void TestEndOfSession::endsWhateverIsUp()
             run.scripts.setHeldScripts({177});
         run.start();
         // Read at start as a file; a device by the time the settings are saved.
-        if (up == QLatin1String("settings"))
+        const bool unsaved = up == QLatin1String("settings") || up == QLatin1String("relaunch");
+        if (unsaved)
             QVERIFY(QFile::remove(run.settingsPath()) &&
                     QFile::link(QStringLiteral("/dev/null"), run.settingsPath()));
         class Window1& w = Window1();
@@ -157,7 +162,11 @@ void TestEndOfSession::endsWhateverIsUp()
                 return boxText().startsWith(QLatin1String("Vellodrin was ended while it was sending"));
             };
         } else {
-            putUp = quit;
+            putUp = up == QLatin1String("settings") ? std::function<void()>(quit) : [&w] {
+                w.PrefButton1_Action();
+                WindowP().CheckBoxA2->setValue(true);
+                WindowP().CloseButton1_Action();
+            };
             isUp = [] { return boxText().startsWith(QLatin1String("The settings could not be saved")); };
         }
 
@@ -167,7 +176,7 @@ void TestEndOfSession::endsWhateverIsUp()
             if (sinceTheSignal.isValid() || !isUp())
                 return;
             // Written anew as the program ends, where it can be.
-            if (up != QLatin1String("settings"))
+            if (!unsaved)
                 QFile::remove(run.settingsPath());
             sinceTheSignal.start();
             QCOMPARE(::kill(::getpid(), SIGTERM), 0);
@@ -183,14 +192,15 @@ void TestEndOfSession::endsWhateverIsUp()
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(sinceTheSignal.isValid());
         QVERIFY2(sinceTheSignal.elapsed() < Patience, qPrintable(QString::number(sinceTheSignal.elapsed())));
-        if (up == QLatin1String("settings")) {
+        QCOMPARE(run.desktop.started().size(), 0);
+        if (unsaved) {
             QVERIFY(QFileInfo(run.settingsPath()).isSymLink());
         } else {
             QCOMPARE(run.readSettings().size(), 9);
             QCOMPARE(run.readSettings().last(), QStringLiteral("Hello"));
         }
         // Nothing more went out once the session ended.
-        const bool sent = up != QLatin1String("start") && up != QLatin1String("settings");
+        const bool sent = up != QLatin1String("start") && !unsaved;
         QCOMPARE(run.scripts.runs(177).size(), !sent ? 0 : sendHeld ? 1 : 2);
         QCOMPARE(QFileInfo::exists(record), !toldNext.isEmpty());
         recordLeft = TestFiles::contents(FolderItem(record));

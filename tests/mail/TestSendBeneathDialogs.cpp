@@ -83,10 +83,11 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
     const QString mailbox = run.environment.path() + QStringLiteral("/mailbox");
     QVERIFY2(server.startHolding(mailbox,
                                  [&](const QString&) {
-                                     // The first message is already going out when the dialog opens.
-                                     if (++held > 1)
+                                     // The first message stays held until the dialog is up.
+                                     if (++held > 1) {
                                          upAtEveryMessage = upAtEveryMessage && isUp();
-                                     server.release();
+                                         server.release();
+                                     }
                                  }),
              qPrintable(server.errors()));
     QVERIFY(QDir().mkpath(run.environment.configHome() + QStringLiteral("/msmtp")));
@@ -160,13 +161,18 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
     }
 
     bool opened = false;
+    bool firstReleased = false;
     bool upWhenTheSendWasOver = false;
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {
         if (!opened && held >= 1) {
             opened = true;
             QTimer::singleShot(0, open);
-        } else if (opened && !w.isSending()) {
+        } else if (opened && !firstReleased && isUp()) {
+            // From here on every message goes out while it is up.
+            firstReleased = true;
+            server.release();
+        } else if (firstReleased && !w.isSending()) {
             watch.stop();
             upWhenTheSendWasOver = isUp();
             if (upWhenTheSendWasOver)

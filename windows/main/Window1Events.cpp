@@ -66,14 +66,9 @@ bool Window1::FileQuit_Action()
 
 void Window1::SaveAndQuit()
 {
-    // The close box after File > Quit, or the other way round, must neither save nor quit twice. Ended
-    // from outside while that quit is held up (by the box that says the settings could not be saved,
-    // say), the program goes on to its end, the box with it.
-    if (App().isQuitting()) {
-        if (App().isEnding())
-            ThreadQ1->start();
+    // The close box after File > Quit, or the other way round, must neither save nor quit twice.
+    if (App().isQuitting())
         return;
-    }
     // While a send runs, the user chooses first: to quit once it is over, to stop it, or to stay.
     if (!App().mayQuitNow([this] { SaveAndQuit(); }))
         return;
