@@ -1,9 +1,11 @@
 #include "app/App.h"
 
 #include "BuildSettings.h"
-#include "app/AddressDatabase.h"
-#include "app/MailCheck.h"
 #include "app/NamedPictures.h"
+#include "app/core/AddressDatabase.h"
+#include "app/core/MailCheck.h"
+#include "app/core/ScriptBridges.h"
+#include "app/core/SupportFolder.h"
 #include "platform/core/PrivateFiles.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Text.h"
@@ -12,8 +14,15 @@
 
 #include <QFile>
 
-App::App() : m_mailCheck(std::make_unique<MailCheck>()) {}
-App::~App() = default;
+App::App() : m_mailCheck(std::make_unique<MailCheck>())
+{
+    UseMailCheck(m_mailCheck.get());
+}
+
+App::~App()
+{
+    UseMailCheck(nullptr);
+}
 
 void App::Event_Open()
 {
@@ -115,6 +124,16 @@ QString App::DatabaseFileNote() const
         note += Text::endOfLine() + QStringLiteral("The folder ") + dFdr->absolutePath() +
                 QStringLiteral(" is read-only, so nothing can be saved in it.");
     return note;
+}
+
+bool App::KeepToOwnFolder()
+{
+    const QString refusal = SupportFolderRefusal(*dFdr);
+    if (refusal.isEmpty())
+        return true;
+    Dialogs::messageBox(refusal);
+    quit(0);
+    return false;
 }
 
 void App::Event_Close()

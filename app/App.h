@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/StartSettings.h"
+#include "app/core/StartSettings.h"
+#include "app/core/SupportFolder.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/Application.h"
@@ -29,9 +30,6 @@ struct AppWindows {
     // no main window to quit from.
     std::function<bool()> quitAsFromTheMenu;
 };
-
-// The product name: the application's title, and the name of its support folder.
-inline const QString ProductName = QStringLiteral("Vellodrin");
 
 // The application object: the support folder, the address database and the settings as read at
 // start-up.

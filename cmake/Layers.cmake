@@ -2,7 +2,9 @@
 #
 #   vellodrin_platform_core     platform/core/        text, streams, folders, database, scripts, HTTP
 #   vellodrin_platform_widgets  platform/widgets/     windows, controls, dialogs, the desktop
-#   vellodrin_app               app/                  the program's core
+#   vellodrin_app_core          app/core/             the program's logic: the send, settings,
+#                                                     database, scripts; Qt Core and platform/core only
+#   vellodrin_app               app/                  the application object, menus, toolbar, pictures
 #   vellodrin_dialogs           windows/dialogs/      About and the address dialogs
 #   vellodrin_preferences       windows/preferences/  the preferences window
 #   vellodrin_main_window       windows/main/         the main window

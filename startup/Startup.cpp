@@ -1,9 +1,9 @@
 #include "startup/Startup.h"
 
-#include "app/AddressDatabase.h"
 #include "app/App.h"
-#include "app/FileTypes.h"
 #include "app/MenuBar1.h"
+#include "app/core/AddressDatabase.h"
+#include "app/core/FileTypes.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/MenuDispatcher.h"
 #include "windows/dialogs/AboutWindow.h"

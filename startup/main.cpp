@@ -1,6 +1,6 @@
-#include "app/AddressDatabase.h"
 #include "app/App.h"
-#include "app/OwnFolder.h"
+#include "app/core/AddressDatabase.h"
+#include "app/core/SupportFolder.h"
 #include "platform/widgets/Dialogs.h"
 #include "startup/Startup.h"
 

@@ -5,7 +5,7 @@
 #include "ChildRun.h"
 #include "Figures.h"
 
-#include "app/SendRecord.h"
+#include "app/core/SendRecord.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

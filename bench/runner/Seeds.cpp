@@ -2,7 +2,7 @@
 
 #include "../common/ProgramFiles.h"
 #include "BuildSettings.h"
-#include "app/AddressDatabase.h"
+#include "app/core/AddressDatabase.h"
 #include "platform/core/EmbeddedDatabase.h"
 
 QString Seeds::database(int recipients)

@@ -1,5 +1,5 @@
-#include "app/AddressDatabase.h"
 #include "app/App.h"
+#include "app/core/AddressDatabase.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PushButton.h"

@@ -1,7 +1,7 @@
-#include "app/SendRecord.h"
+#include "app/core/QuitWhileSending.h"
+#include "app/core/SendFailureReport.h"
+#include "app/core/SendRecord.h"
 #include "tests/support/Patience.h"
-#include "windows/main/QuitWhileSending.h"
-#include "windows/main/SendFailureReport.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "tests/support/MailChecks.h"
 
-#include "app/MailCheck.h"
+#include "app/core/MailCheck.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/FakeScripts.h"
 #include "tests/support/Patience.h"

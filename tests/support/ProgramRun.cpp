@@ -1,8 +1,8 @@
 #include "tests/support/ProgramRun.h"
 
-#include "app/AddressDatabase.h"
 #include "app/Module1.h"
 #include "app/NamedPictures.h"
+#include "app/core/AddressDatabase.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Screen.h"

@@ -1,4 +1,4 @@
-#include "app/FileTypes.h"
+#include "app/core/FileTypes.h"
 #include "platform/core/FileType.h"
 
 #include <QDir>

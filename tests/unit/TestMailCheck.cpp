@@ -1,5 +1,5 @@
-#include "app/MailCheck.h"
-#include "app/ScriptBridges.h"
+#include "app/core/MailCheck.h"
+#include "app/core/ScriptBridges.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/EnvironmentOverride.h"

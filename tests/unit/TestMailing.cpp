@@ -1,5 +1,5 @@
-#include "app/Mailing.h"
-#include "app/SendRecord.h"
+#include "app/core/Mailing.h"
+#include "app/core/SendRecord.h"
 #include "tests/support/FakeScripts.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Patience.h"

@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "app/OutgoingMailSession.h"
-#include "app/ScriptBridges.h"
+#include "app/core/OutgoingMailSession.h"
+#include "app/core/ScriptBridges.h"
 #include "platform/core/FolderItem.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"

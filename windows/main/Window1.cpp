@@ -1,8 +1,8 @@
 #include "windows/main/Window1.h"
 
 #include "app/App.h"
-#include "app/Mailing.h"
 #include "app/Toolbar1.h"
+#include "app/core/Mailing.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/TextField.h"
 #include "windows/dialogs/AboutWindow.h"

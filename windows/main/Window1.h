@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AddressDatabase.h"
+#include "app/core/AddressDatabase.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/Window.h"

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/NamedPictures.h"
-#include "app/ScriptBridges.h"
+#include "app/core/ScriptBridges.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"

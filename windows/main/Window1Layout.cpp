@@ -1,10 +1,10 @@
 #include "windows/main/Window1.h"
 
 #include "app/App.h"
-#include "app/MailCheck.h"
 #include "app/MenuBar1.h"
 #include "app/NamedPictures.h"
 #include "app/Toolbar1.h"
+#include "app/core/MailCheck.h"
 #include "platform/core/HttpClient.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Timer.h"

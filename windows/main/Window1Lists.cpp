@@ -1,8 +1,8 @@
 #include "windows/main/Window1.h"
 
-#include "app/AddressDatabase.h"
 #include "app/App.h"
 #include "app/StripeRow.h"
+#include "app/core/AddressDatabase.h"
 #include "platform/core/RecordSet.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/ListBox.h"

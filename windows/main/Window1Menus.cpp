@@ -1,7 +1,7 @@
 #include "windows/main/Window1.h"
 
 #include "BuildSettings.h"
-#include "app/ScriptBridges.h"
+#include "app/core/ScriptBridges.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/MenuItem.h"

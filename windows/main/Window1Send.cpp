@@ -1,8 +1,10 @@
 #include "windows/main/Window1.h"
 
 #include "app/App.h"
-#include "app/Mailing.h"
-#include "app/SendRecord.h"
+#include "app/core/Mailing.h"
+#include "app/core/QuitWhileSending.h"
+#include "app/core/SendFailureReport.h"
+#include "app/core/SendRecord.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
@@ -10,8 +12,6 @@
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/Sound.h"
 #include "platform/widgets/TextField.h"
-#include "windows/main/QuitWhileSending.h"
-#include "windows/main/SendFailureReport.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>

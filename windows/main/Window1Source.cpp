@@ -1,7 +1,7 @@
 #include "windows/main/Window1.h"
 
-#include "app/FileTypes.h"
-#include "app/ScriptBridges.h"
+#include "app/core/FileTypes.h"
+#include "app/core/ScriptBridges.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/FileType.h"
 #include "platform/widgets/Canvas.h"

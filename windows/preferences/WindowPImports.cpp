@@ -1,6 +1,6 @@
 #include "windows/preferences/WindowP.h"
 
-#include "app/ScriptBridges.h"
+#include "app/core/ScriptBridges.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PushButton.h"

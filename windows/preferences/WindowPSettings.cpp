@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "app/SettingsFile.h"
-#include "app/StartSettings.h"
 #include "app/WindowPosition.h"
+#include "app/core/SettingsFile.h"
+#include "app/core/StartSettings.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Dialogs.h"

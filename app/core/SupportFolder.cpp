@@ -1,10 +1,8 @@
-#include "app/OwnFolder.h"
+#include "app/core/SupportFolder.h"
 
-#include "app/AddressDatabase.h"
-#include "app/App.h"
+#include "app/core/AddressDatabase.h"
 #include "platform/core/PrivateFiles.h"
 #include "platform/core/Text.h"
-#include "platform/widgets/Dialogs.h"
 
 FolderItem SupportFolder()
 {
@@ -36,14 +34,4 @@ QString SupportFolderRefusal(const FolderItem& supportFolder)
                    QStringLiteral(" kept there, so ") + ProductName + QStringLiteral(" has to quit.");
     }
     return {};
-}
-
-bool App::KeepToOwnFolder()
-{
-    const QString refusal = SupportFolderRefusal(*dFdr);
-    if (refusal.isEmpty())
-        return true;
-    Dialogs::messageBox(refusal);
-    quit(0);
-    return false;
 }

@@ -1,7 +1,7 @@
-#include "app/AddressDatabase.h"
+#include "app/core/AddressDatabase.h"
 
 #include "BuildSettings.h"
-#include "app/OwnFolder.h"
+#include "app/core/SupportFolder.h"
 
 namespace {
 

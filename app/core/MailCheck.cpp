@@ -1,4 +1,4 @@
-#include "app/MailCheck.h"
+#include "app/core/MailCheck.h"
 
 #include "platform/core/ScriptResult.h"
 #include "platform/core/ScriptService.h"

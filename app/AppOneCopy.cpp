@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "app/OutgoingMailSession.h"
+#include "app/core/OutgoingMailSession.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"

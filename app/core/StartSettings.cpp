@@ -1,7 +1,6 @@
-#include "app/StartSettings.h"
+#include "app/core/StartSettings.h"
 
-#include "app/SettingsFile.h"
-#include "app/WindowPosition.h"
+#include "app/core/SettingsFile.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/Text.h"
 
@@ -42,9 +41,8 @@ StartSettings StartSettings::fromTexts(const SettingsTexts& texts)
     return settings;
 }
 
-void StartSettings::resolvePosition(const Window& mainWindow)
+void StartSettings::resolvePosition(const QPoint& defaultPlace)
 {
-    const QPoint defaultPlace = DefaultWindowPosition(mainWindow);
     if (leftText.isEmpty() && topText.isEmpty()) {
         position = defaultPlace;
         leftText = Text::str(defaultPlace.x());

@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "app/core/SettingsFile.h"
 
 #include "platform/core/Text.h"
 #include "platform/core/TextInputStream.h"

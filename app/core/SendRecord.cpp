@@ -1,4 +1,4 @@
-#include "app/SendRecord.h"
+#include "app/core/SendRecord.h"
 
 #include "platform/core/Text.h"
 #include "platform/core/TextInputStream.h"

@@ -1,8 +1,6 @@
-#include "app/ScriptBridges.h"
+#include "app/core/ScriptBridges.h"
 
-#include "app/App.h"
-#include "app/MailCheck.h"
-#include "platform/core/EventLoopWait.h"
+#include "app/core/MailCheck.h"
 #include "platform/core/ScriptService.h"
 
 #include <QtDebug>
@@ -28,17 +26,15 @@ ScriptParameter scriptParameter(const QVariant& value)
     return value.toString();
 }
 
-// For a script the bridge waits for, yielding to the event loop after each parameter, as every loop
-// of the program does.
 QList<ScriptParameter> scriptParameters(const QVariantList& values)
 {
     QList<ScriptParameter> parameters;
-    for (const QVariant& value : values) {
+    for (const QVariant& value : values)
         parameters.append(scriptParameter(value));
-        EventLoopWait::yield();
-    }
     return parameters;
 }
+
+MailCheck* usedMailCheck = nullptr;
 
 ScriptResult runScript(int id, const QVariantList& values)
 {
@@ -75,9 +71,14 @@ void LaunchABook(const QVariantList& parameters)
     runScript(171, parameters);
 }
 
+void UseMailCheck(MailCheck* check)
+{
+    usedMailCheck = check;
+}
+
 QString MailRunning(const QVariantList& parameters)
 {
-    return App().mailCheck().answer(scriptParameters(parameters));
+    return usedMailCheck ? usedMailCheck->answer(scriptParameters(parameters)) : QString();
 }
 
 QString Mail_EmailAddresses(const QVariantList& parameters)
@@ -93,10 +94,6 @@ QString Mail_FullName(const QVariantList& parameters)
 void OutgoingMail4(const QVariantList& parameters, const QString& sendFolder, QObject* context,
                    std::function<void(const OutgoingMailResult&)> sent)
 {
-    // Nothing waits here, so nothing yields: the event loop runs between the messages anyway.
-    QList<ScriptParameter> values;
-    for (const QVariant& value : parameters)
-        values.append(scriptParameter(value));
     const auto outcome = [sent = std::move(sent)](const ScriptResult& result) {
         if (result.ok) {
             sent({true, QString(), false});
@@ -110,7 +107,7 @@ void OutgoingMail4(const QVariantList& parameters, const QString& sendFolder, QO
         sent({false, sendFailureReason(result), !blamesInput});
     };
     // Always set, so that a variable the program inherited cannot point the script elsewhere.
-    ScriptService::instance().start(177, values, sendLimit, context, outcome,
+    ScriptService::instance().start(177, scriptParameters(parameters), sendLimit, context, outcome,
                                     {{sendCacheVariable, sendFolder}});
 }
 

@@ -1,4 +1,4 @@
-#include "app/OutgoingMailSession.h"
+#include "app/core/OutgoingMailSession.h"
 
 #include "platform/core/LockedTemporaryFolder.h"
 #include "platform/core/PrivateRuntimeFolder.h"

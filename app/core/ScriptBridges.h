@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class MailCheck;
 class QObject;
 
 // The program reaches Mail and the address book only through the package's scripts, one bridge per
@@ -15,12 +16,14 @@ class QObject;
 QString AddressBookMail(const QVariantList& parameters);
 void LaunchMail(const QVariantList& parameters);
 void LaunchABook(const QVariantList& parameters);
-// "true" while Mail can send: the latest answer of the script, which the application's MailCheck
-// runs in the background and which announces each answer it gives. It runs again only when msmtp's
-// configuration or executable changed since its latest answer, or after a wait when that answer was
+// "true" while Mail can send: the latest answer of the script, which the MailCheck in use runs in the
+// background and which announces each answer it gives ("" while no check is in use). It runs again only when
+// msmtp's configuration or executable changed since its latest answer, or after a wait when that answer was
 // not sure, and never twice at once. The script takes a configuration file that is not a regular
 // file (a FIFO, say), or is too large, as holding no account, without waiting on it.
 QString MailRunning(const QVariantList& parameters);
+// The check MailRunning asks: its owner's, for as long as the owner keeps it (nullptr then).
+void UseMailCheck(MailCheck* check);
 // The sender addresses of the user's mail accounts, joined by ", ".
 QString Mail_EmailAddresses(const QVariantList& parameters);
 // The full names of those senders, in the same order, joined by ", ".

@@ -6,7 +6,6 @@
 #include <optional>
 
 struct SettingsTexts;
-class Window;
 
 // What start-up makes of the settings file, worked out once, before any window takes a setting: the
 // preferences window takes these into its controls when it is first built (its controls then hold
@@ -34,5 +33,5 @@ struct StartSettings {
     static StartSettings fromTexts(const SettingsTexts& texts);
     // Works out the position, once the main window is built: the default place depends on its size
     // and on where it was put then, before anything moved it.
-    void resolvePosition(const Window& mainWindow);
+    void resolvePosition(const QPoint& defaultPlace);
 };

@@ -1,8 +1,8 @@
 #include "app/App.h"
 
 #include "app/Module1.h"
-#include "app/SettingsFile.h"
 #include "app/WindowPosition.h"
+#include "app/core/SettingsFile.h"
 
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
@@ -40,7 +40,7 @@ void App::ReadSettings()
     m_startSettings = StartSettings::fromTexts(texts);
     // Built here, its subject taking the default subject from the settings just worked out.
     Window& mainWindow = m_windows.mainWindow();
-    m_startSettings->resolvePosition(mainWindow);
+    m_startSettings->resolvePosition(DefaultWindowPosition(mainWindow));
     mainWindow.setLeft(m_startSettings->position.x());
     mainWindow.setTop(m_startSettings->position.y());
     if (m_startSettings->fallback)

@@ -1,4 +1,4 @@
-#include "windows/main/QuitWhileSending.h"
+#include "app/core/QuitWhileSending.h"
 
 #include "platform/core/Text.h"
 

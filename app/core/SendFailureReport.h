@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Mailing.h"
+#include "app/core/Mailing.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "windows/main/SendFailureReport.h"
+#include "app/core/SendFailureReport.h"
 
-#include "app/SendRecord.h"
+#include "app/core/SendRecord.h"
 #include "platform/core/Text.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "app/Mailing.h"
+#include "app/core/Mailing.h"
 
-#include "app/OutgoingMailSession.h"
-#include "app/ScriptBridges.h"
-#include "app/SendRecord.h"
+#include "app/core/OutgoingMailSession.h"
+#include "app/core/ScriptBridges.h"
+#include "app/core/SendRecord.h"
 
 Mailing::Mailing(const FolderItem& supportFolder, const QString& programName, Message message,
                  QStringList recipients, QObject* parent)

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// The product name: the application's title, and the name of its support folder.
+inline const QString ProductName = QStringLiteral("Vellodrin");
+
 // The support folder: the product's folder in the user's data home.
 FolderItem SupportFolder();
 
