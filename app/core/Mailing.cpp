@@ -14,6 +14,8 @@ Mailing::~Mailing() = default;
 
 void Mailing::start()
 {
+    if (m_record)
+        return;
     // Should the program be ended meanwhile, the next start names whom the document did not reach.
     m_record = std::make_unique<SendRecord>(m_supportFolder, m_message.document, m_recipients);
     m_session = std::make_unique<OutgoingMailSession>(m_programName, m_supportFolder);
@@ -52,14 +54,14 @@ void Mailing::messageEnded(const OutgoingMailResult& result)
 
 void Mailing::stop()
 {
-    if (m_stopped || m_over || !m_record)
+    // The last message ended a moment ago, and the send's end is on its way: it records the end.
+    if (m_stopped || m_over || !m_record || (!m_inFlight && m_done == m_recipients.size()))
         return;
     m_stopped = true;
     m_messageContext.reset();
     if (m_inFlight) {
         m_inFlight = false;
-        m_failures.append(
-            {m_recipients.at(m_done++), QStringLiteral("stopped while it was going out"), false});
+        m_stoppedGoingOut = m_done++;
     }
     for (qsizetype i = m_done; i < m_recipients.size(); ++i)
         m_failures.append({m_recipients.at(i), QStringLiteral("sending was stopped"), false});
@@ -76,6 +78,13 @@ void Mailing::end()
     m_session.reset();
     m_messageContext.reset();
     emit ended();
+}
+
+std::optional<QString> Mailing::stoppedGoingOut() const
+{
+    if (!m_stoppedGoingOut)
+        return std::nullopt;
+    return m_recipients.at(*m_stoppedGoingOut);
 }
 
 bool Mailing::finish()

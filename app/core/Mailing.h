@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class OutgoingMailSession;
 class SendRecord;
@@ -41,10 +42,11 @@ public:
     Mailing(const Mailing&) = delete;
     Mailing& operator=(const Mailing&) = delete;
 
-    // Writes the record and sends the first message once the event loop comes round.
+    // Writes the record and sends the first message once the event loop comes round; once only.
     void start();
     // Sends no further message and stops the one going out, whose recipient may or may not get it;
-    // ended() follows on the event loop.
+    // ended() follows on the event loop. Once every message has been tried there is nothing to stop:
+    // the send ends as it would have.
     void stop();
 
     const QStringList& recipients() const { return m_recipients; }
@@ -53,9 +55,12 @@ public:
     bool isOver() const { return m_over; }
     bool wasStopped() const { return m_stopped; }
     // Every message that did not go out, in the order of the recipients; after a stop, each one not
-    // sent.
+    // sent. The message stopped going out is not among them: the server may have taken it already.
     const QList<SendFailure>& failures() const { return m_failures; }
-    const SendRecord& record() const { return *m_record; }
+    // After a stop, the recipient whose message was going out then.
+    std::optional<QString> stoppedGoingOut() const;
+    // Nothing before start().
+    const SendRecord* record() const { return m_record.get(); }
 
     // The user has been told how the send went: its record goes. False, with record().problem(), when
     // it could not be removed.
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<QObject> m_messageContext;
     qsizetype m_done = 0;
     bool m_inFlight = false;
+    std::optional<qsizetype> m_stoppedGoingOut;
     bool m_stopped = false;
     bool m_over = false;
     QList<SendFailure> m_failures;

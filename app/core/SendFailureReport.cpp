@@ -73,18 +73,49 @@ Listing recipientsListed(const QStringList& recipients)
     });
 }
 
-SendReport report(const QString& heading, const QList<SendFailure>& failures)
+void addParagraph(QString& text, const QString& paragraphText)
+{
+    if (!paragraphText.isEmpty())
+        text += (text.isEmpty() ? QString() : paragraph) + paragraphText;
+}
+
+// The failures, one a line, under the heading (nothing under it when there are none), then the note.
+SendReport report(const QString& heading, const QList<SendFailure>& failures, const QString& note = {})
 {
     const Listing lines = listed<SendFailure>(failures, [](const SendFailure& failure, bool whole) {
         if (whole)
             return Text::singleLine(named(failure.recipient) + QStringLiteral(": ") + failure.reason);
         return shownRecipient(failure.recipient) + QStringLiteral(": ") + shown(failure.reason, reasonLength);
     });
-    SendReport told{heading + paragraph + lines.shown, lines.cut ? lines.whole : QString()};
+    SendReport told{heading, lines.cut ? lines.whole : QString()};
+    addParagraph(told.text, lines.shown);
+    addParagraph(told.text, note);
     if (std::any_of(failures.cbegin(), failures.cend(),
                     [](const SendFailure& f) { return f.mailSetupFailed; }))
-        told.text += paragraph + QStringLiteral("Check your mail settings and try again.");
+        addParagraph(told.text, QStringLiteral("Check your mail settings and try again."));
     return told;
+}
+
+// The paragraph that tells from which recipient on the record could not be kept, and why; empty when
+// it was kept throughout.
+QString unrecordedNote(const QString& appTitle, const Mailing& mailing)
+{
+    const SendRecord* record = mailing.record();
+    const std::optional<qsizetype> from = record ? record->unkeptFrom() : std::nullopt;
+    if (!from)
+        return {};
+    const QString where = record->path() + QStringLiteral(": ") + record->problem() + QStringLiteral(".");
+    if (*from == 0)
+        return QStringLiteral("This send could not be recorded in ") + where + QStringLiteral(" Had ") +
+               appTitle +
+               QStringLiteral(" been ended during the send, its next start could not have told you which "
+                              "recipients the document did not reach.");
+    return QStringLiteral("From recipient %1 (%2) on, this send could not be recorded in ")
+               .arg(*from + 1)
+               .arg(shownRecipient(mailing.recipients().value(*from))) +
+           where + QStringLiteral(" Had ") + appTitle +
+           QStringLiteral(" been ended during the send, its next start could have told you only that those "
+                          "recipients may or may not have received the document.");
 }
 } // namespace
 
@@ -93,13 +124,24 @@ SendReport SendFailureReport(const QList<SendFailure>& failures)
     return report(QStringLiteral("The document could not be sent to:"), failures);
 }
 
-SendReport SendStoppedReport(const QList<SendFailure>& failures, qsizetype total)
+SendReport SendStoppedReport(const QList<SendFailure>& failures, qsizetype total,
+                             const std::optional<QString>& stoppedGoingOut)
 {
-    const QString count = total == 1 ? QStringLiteral("the message")
-                                     : QStringLiteral("%1 of %2 messages").arg(failures.size()).arg(total);
-    return report(
-        QStringLiteral("Sending was stopped: %1 did not go out. The document was not sent to:").arg(count),
-        failures);
+    QString heading = QStringLiteral("Sending was stopped.");
+    if (!failures.isEmpty()) {
+        const QString count = total == 1
+                                  ? QStringLiteral("the message")
+                                  : QStringLiteral("%1 of %2 messages").arg(failures.size()).arg(total);
+        heading = QStringLiteral("Sending was stopped: %1 did not go out. The document was not sent to:")
+                      .arg(count);
+    }
+    // The server may have taken that message before the stop reached it.
+    const QString mayHaveGone = stoppedGoingOut ? QStringLiteral("It may or may not have been sent to ") +
+                                                      shownRecipient(*stoppedGoingOut) +
+                                                      QStringLiteral(", whose message was going out when "
+                                                                     "sending was stopped.")
+                                                : QString();
+    return report(heading, failures, mayHaveGone);
 }
 
 SendReport SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort)
@@ -144,22 +186,13 @@ QString SendRecordKeptNote(const QString& appTitle, const QString& recordPath, c
            QStringLiteral(" will tell of the send again at its next start, until the file can be removed.");
 }
 
-QString SendUnrecordedNote(const QString& appTitle, const Mailing& mailing)
+SendReport SendEndReport(const QString& appTitle, const Mailing& mailing)
 {
-    const std::optional<qsizetype> from = mailing.record().unkeptFrom();
-    if (!from)
-        return {};
-    const QString where =
-        mailing.record().path() + QStringLiteral(": ") + mailing.record().problem() + QStringLiteral(".");
-    if (*from == 0)
-        return QStringLiteral("This send could not be recorded in ") + where + QStringLiteral(" Had ") +
-               appTitle +
-               QStringLiteral(" been ended during the send, its next start could not have told you which "
-                              "recipients the document did not reach.");
-    return QStringLiteral("From recipient %1 (%2) on, this send could not be recorded in ")
-               .arg(*from + 1)
-               .arg(shownRecipient(mailing.recipients().value(*from))) +
-           where + QStringLiteral(" Had ") + appTitle +
-           QStringLiteral(" been ended during the send, its next start could have told you only that those "
-                          "recipients may or may not have received the document.");
+    SendReport told;
+    if (mailing.wasStopped())
+        told = SendStoppedReport(mailing.failures(), mailing.recipients().size(), mailing.stoppedGoingOut());
+    else if (!mailing.failures().isEmpty())
+        told = SendFailureReport(mailing.failures());
+    addParagraph(told.text, unrecordedNote(appTitle, mailing));
+    return told;
 }

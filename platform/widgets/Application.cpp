@@ -47,7 +47,7 @@ int Application::exec()
 
 void Application::quit(int code)
 {
-    if (m_quitting || !mayQuitNow([this, code] { quit(code); }))
+    if (m_quitting || (!m_quitPending && !mayQuitNow([this, code] { quit(code); })))
         return;
     m_quitting = true;
     if (!m_closeRaised) {
@@ -70,9 +70,12 @@ void Application::terminate()
 
 bool Application::mayQuitNow(std::function<void()> resume)
 {
+    if (m_quitPending)
+        return true;
     // The check may be replaced while it runs.
     const QuitCheck check = m_quitCheck;
-    return !check || check(std::move(resume));
+    m_quitPending = !check || check(std::move(resume), m_ending);
+    return m_quitPending;
 }
 
 void Application::newDocument()

@@ -26,26 +26,25 @@ public:
 
     // Ends the event loop with the code, once work under way allows it; later requests are ignored.
     void quit(int code);
+    // A quit is under way: it has passed the quit check, or ends the event loop now.
     bool isQuitting() const { return m_quitting || m_quitPending; }
     // Asked to end from outside (SIGTERM: a logout, a shutdown), with nobody there to answer a
-    // question: the quit check is asked as by any quit, and should stop the work under way without
-    // asking.
+    // question: the quit check is told so, and should stop the work under way without asking.
     bool isEnding() const { return m_ending; }
     // What SIGTERM does: raises Terminate, which quits as the program quits itself, and ends the program
     // a few seconds later should that quit be held up. A second request changes nothing.
     void terminate();
-    // Announces a quit that the program will make itself a little later; until then the last
-    // window closing does not end the program early.
-    void expectQuit() { m_quitPending = true; }
 
     // Work under way that ending the program would cut short (messages going out, say) registers a
-    // check while it runs, and an empty one when it is over. A quit asks it first: true lets the
-    // quit go ahead now; false keeps the quit back, the check having either dropped it or kept
-    // `resume` to run once the work is over.
-    using QuitCheck = std::function<bool(std::function<void()> resume)>;
+    // check while it runs, and an empty one when it is over. A quit asks it once: true lets the quit go
+    // ahead now; false keeps the quit back, the check having either dropped it or kept `resume` to run
+    // once the work is over. `ending` says the session is ending (isEnding()).
+    using QuitCheck = std::function<bool(std::function<void()> resume, bool ending)>;
     void setQuitCheck(QuitCheck check) { m_quitCheck = std::move(check); }
-    // Asked by a quit that has more to do than quit(), before it does any of it: whether it may go
-    // ahead now; when not, the work under way runs `resume` later, or the quit is dropped.
+    // Asked by a quit that has more to do than quit() (save the settings first, say), before it does
+    // any of it: whether it may go ahead now. When it may, the quit is under way (isQuitting()), and
+    // neither a later quit() nor a second way of quitting asks again; when not, the work under way
+    // runs `resume` later, or the quit is dropped.
     bool mayQuitNow(std::function<void()> resume);
 
     // Raises the NewDocument event.

@@ -47,6 +47,7 @@ private slots:
     void sendTakesTheWindowAsItStoodWhenPressed();
     void focusStaysWhereTheUserLeftIt_data();
     void focusStaysWhereTheUserLeftIt();
+    void sendTurningOffWithTheFocusKeepsTheSubject();
     void pressingSendDuringASendDoesNothing();
     void quitWhileTheReportShowsFollowsIt();
     void noSendStartsOnceTheProgramQuits();
@@ -55,6 +56,8 @@ private slots:
 
 private:
     void makeReady();
+    // Ready, the window active and Send holding the keyboard focus.
+    bool readyWithTheFocusOnSend();
     std::unique_ptr<ProgramRun> run;
     QString document;
 };
@@ -82,6 +85,20 @@ void TestChecklistAndSend::makeReady()
     w.PopupMenuA1->setListIndex(1);
     w.SubFieldA1->setText(QStringLiteral("Report"));
     w.Listbox1b->addRow(QStringLiteral("bob@example.org"));
+}
+
+bool TestChecklistAndSend::readyWithTheFocusOnSend()
+{
+    makeReady();
+    class Window1& w = Window1();
+    w.Timer2_Action();
+    if (!w.SendButtonA1->isEnabled() || !QTest::qWaitFor([&w] { return w.isVisible(); }, Patience))
+        return false;
+    w.frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.frame(), Patience))
+        return false;
+    w.SendButtonA1->setFocus();
+    return w.SendButtonA1->hasFocus();
 }
 
 void TestChecklistAndSend::checklist_data()
@@ -419,14 +436,8 @@ void TestChecklistAndSend::focusStaysWhereTheUserLeftIt_data()
 void TestChecklistAndSend::focusStaysWhereTheUserLeftIt()
 {
     QFETCH(bool, moveFocus);
-    makeReady();
+    QVERIFY(readyWithTheFocusOnSend());
     class Window1& w = Window1();
-    w.Timer2_Action();
-    QVERIFY(w.SendButtonA1->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
-    w.frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.frame(), Patience));
-    w.SendButtonA1->setFocus();
     QWidget* subjectFocusedDuringSend = nullptr;
     run->scripts.setDuringRun([&](int id) {
         if (id != 177)
@@ -444,6 +455,21 @@ void TestChecklistAndSend::focusStaysWhereTheUserLeftIt()
     QCOMPARE(QApplication::focusWidget(), expected);
     QVERIFY(w.SubFieldA1->selectedText().isEmpty());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QCOMPARE(w.SubFieldA1->text(), QStringLiteral("Report"));
+}
+
+// Send turns off while it has the focus (the sender was taken away, say): the focus goes where a key
+// changes no text, not into the subject with its text selected.
+void TestChecklistAndSend::sendTurningOffWithTheFocusKeepsTheSubject()
+{
+    QVERIFY(readyWithTheFocusOnSend());
+    class Window1& w = Window1();
+    w.PopupMenuA1->setListIndex(0);
+    w.Timer2_Action();
+    QVERIFY(!w.SendButtonA1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), w.Listbox1b);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QCOMPARE(w.SubFieldA1->text(), QStringLiteral("Report"));
 }
 

@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include <signal.h>
 #include <unistd.h>
@@ -30,6 +32,9 @@ namespace {
 const QString documentName = QStringLiteral("report.txt");
 const QString first = QStringLiteral("bob@example.org");
 const QString second = QStringLiteral("second@example.org");
+// The program ends about 2 s after the signal, or at most 5 s after it when a box holds its quit up;
+// the rest is room for a busy machine.
+constexpr qint64 endBound = 5000 + 2500;
 
 // The box or dialog that takes all input now, if it is of that kind.
 template <typename Kind> Kind* showing()
@@ -42,12 +47,121 @@ QString boxText()
     const QMessageBox* box = showing<QMessageBox>();
     return box ? box->text() : QString();
 }
+
+bool boxSays(const char* beginning)
+{
+    return boxText().startsWith(QLatin1String(beginning));
+}
+
+void click(const QString& caption)
+{
+    for (QAbstractButton* button : showing<QMessageBox>()->buttons()) {
+        if (button->text() == caption)
+            button->click();
+    }
+}
+
+// What a scenario works with.
+struct Scene {
+    ProgramRun& run;
+    class Window1& w;
+    void quit() const { w.runMenuHandler(QStringLiteral("FileQuit")); }
+    void send() const { w.SendButtonA1_Action(); }
+    bool messageGoingOut() const { return run.scripts.heldRuns() == 1; }
+};
+
+const QString cutShort = QStringLiteral("Vellodrin was ended while it was sending report.txt.\n\n"
+                                        "The document was not sent to:\n\nsecond@example.org\n\n"
+                                        "It may have been sent to bob@example.org, whose message was going "
+                                        "out then.");
+const QString settingsNotSaved = QStringLiteral("The settings could not be saved to");
+
+// What is up when the session ends, and what follows.
+struct Scenario {
+    const char* name;
+    // Puts it up, once the program has started.
+    std::function<void(const Scene&)> putUp;
+    // Whether it is up now; called every few milliseconds until it is, and may act meanwhile (answer a
+    // question, open a dialog), once.
+    std::function<bool(const Scene&)> isUp;
+    // What the next start tells.
+    QString toldNext;
+    // The settings file cannot be written: the end names it on standard error.
+    bool unsaved = false;
+    // The send's messages are held until the end, rather than answered at once.
+    bool sendHeld = true;
+    // Messages started.
+    int sends = 1;
+    // Run right after the signal.
+    std::function<void(const Scene&)> meanwhile = {};
+};
+
+const Scenario scenarios[] = {
+    {"the send's failures", &Scene::send,
+     [](const Scene&) { return boxSays("The document could not be sent to"); },
+     "Vellodrin was ended before you had read how sending report.txt went.\n\n"
+     "The document was not sent to:\n\nsecond@example.org",
+     false, false, 2},
+    {"the send stopped", &Scene::send,
+     [asked = false](const Scene& scene) mutable {
+         if (!asked && scene.messageGoingOut()) {
+             asked = true;
+             scene.quit();
+         }
+         if (boxSays("Vellodrin is still sending"))
+             click(QStringLiteral("Stop Sending and Quit"));
+         return boxSays("Sending was stopped");
+     },
+     cutShort},
+    {"the quit question", &Scene::send,
+     [asked = false](const Scene& scene) mutable {
+         if (!asked && scene.messageGoingOut()) {
+             asked = true;
+             scene.quit();
+         }
+         return boxSays("Vellodrin is still sending");
+     },
+     cutShort},
+    // Closed by the user while the program ends: nothing asks the window about the send any more.
+    {"the main window closed meanwhile", &Scene::send, &Scene::messageGoingOut, cutShort, false, true, 1,
+     [](const Scene& scene) { QTimer::singleShot(0, &scene.w, [&w = scene.w] { w.close(); }); }},
+    {"the open dialog during a send", &Scene::send,
+     [opened = false](const Scene& scene) mutable {
+         if (!opened && scene.messageGoingOut()) {
+             opened = true;
+             QTimer::singleShot(0, &scene.w, [&w = scene.w] { w.OpenButtonA1_Action(); });
+         }
+         return showing<QFileDialog>() != nullptr;
+     },
+     cutShort},
+    {"the start's report of a send cut short", [](const Scene&) {},
+     [](const Scene&) { return boxSays("Vellodrin was ended while it was sending"); }, cutShort, false, true,
+     0},
+    {"the settings not saved at File > Quit", &Scene::quit,
+     [](const Scene&) { return boxText().startsWith(settingsNotSaved); }, QString(), true, true, 0},
+    // With "Require restart" on: no new copy follows the end.
+    {"the settings not saved at the preferences' Close",
+     [](const Scene& scene) {
+         scene.w.PrefButton1_Action();
+         WindowP().CheckBoxA2->setValue(true);
+         WindowP().CloseButton1_Action();
+     },
+     [](const Scene&) { return boxText().startsWith(settingsNotSaved); }, QString(), true, true, 0},
+};
+
+// What the program put on standard error.
+QStringList warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
 } // namespace
 
 // A logout or a shutdown (SIGTERM) while a box or a dialog is up, during a send or after it: the
 // program ends within a few seconds as File > Quit ends it, the box with it, writes its settings where
-// it can, and leaves what the user has not read yet for the next start to tell. The boxes are the
-// real ones.
+// it can (and names them on standard error where it cannot), and leaves what the user has not read yet
+// for the next start to tell. The boxes are the real ones.
 class TestEndOfSession : public QObject {
     Q_OBJECT
 private slots:
@@ -57,38 +171,23 @@ private slots:
 
 void TestEndOfSession::endsWhateverIsUp_data()
 {
-    QTest::addColumn<QString>("up");
-    QTest::addColumn<QString>("toldNext");
-    const QString ended = QStringLiteral("Vellodrin was ended while it was sending report.txt.\n\n");
-    const QString cutShort = ended + QStringLiteral("The document was not sent to:\n\nsecond@example.org\n\n"
-                                                    "It may have been sent to bob@example.org, whose message "
-                                                    "was going out then.");
-    QTest::newRow("the send's failures")
-        << "failures"
-        << "Vellodrin was ended before you had read how sending report.txt went.\n\n"
-           "The document was not sent to:\n\nsecond@example.org";
-    QTest::newRow("the send stopped") << "stopped" << cutShort;
-    QTest::newRow("the quit question") << "question" << cutShort;
-    // Closed by the user while the program ends: nothing asks the window about the send any more.
-    QTest::newRow("the main window closed meanwhile") << "closed" << cutShort;
-    QTest::newRow("the open dialog during a send") << "open dialog" << cutShort;
-    QTest::newRow("the start's report of a send cut short") << "start" << cutShort;
-    QTest::newRow("the settings not saved") << "settings" << QString();
-    // The box is up in the preferences' Close, with "Require restart" on: no new copy follows the end.
-    QTest::newRow("the settings not saved at the preferences' Close") << "relaunch" << QString();
+    QTest::addColumn<int>("scenario");
+    for (int i = 0; i < int(std::size(scenarios)); ++i)
+        QTest::newRow(scenarios[i].name) << i;
 }
 
 void TestEndOfSession::endsWhateverIsUp()
 {
-    QFETCH(QString, up);
-    QFETCH(QString, toldNext);
+    QFETCH(int, scenario);
+    // A copy: the scenario's tests keep what they saw.
+    Scenario up = scenarios[scenario];
     QByteArray recordLeft;
     {
         ProgramRun run;
         const ScopedOverride<DialogProvider> realDialogs(nullptr);
         run.writeSettings({"100", "200", "", "", "", "", "", "", "Hello"});
         const QString record = run.supportFolder() + QStringLiteral("/Sending.txt");
-        if (up == QLatin1String("start"))
+        if (up.sends == 0 && !up.unsaved)
             TestFiles::write(FolderItem(record), "document\t/home/ann/report.txt\nto\tbob@example.org\n"
                                                  "to\tsecond@example.org\nbegin\nsending\t0\n");
         const QString document = run.environment.path() + QLatin1Char('/') + documentName;
@@ -96,13 +195,11 @@ void TestEndOfSession::endsWhateverIsUp()
         run.scripts.setOutput(172, QStringLiteral("true"));
         run.scripts.setFailingRecipients({second});
         // Held, a message stays going out until the test lets it end.
-        const bool sendHeld = up != QLatin1String("failures");
-        if (sendHeld)
+        if (up.sendHeld)
             run.scripts.setHeldScripts({177});
         run.start();
         // Read at start as a file; a device by the time the settings are saved.
-        const bool unsaved = up == QLatin1String("settings") || up == QLatin1String("relaunch");
-        if (unsaved)
+        if (up.unsaved)
             QVERIFY(QFile::remove(run.settingsPath()) &&
                     QFile::link(QStringLiteral("/dev/null"), run.settingsPath()));
         class Window1& w = Window1();
@@ -114,95 +211,49 @@ void TestEndOfSession::endsWhateverIsUp()
         w.SubFieldA1->setText(QStringLiteral("Report"));
         w.Listbox1b->addRow(first);
         w.Listbox1b->addRow(second);
+        const Scene scene{run, w};
 
-        // What puts the box or dialog up, and how the test knows it is up.
-        std::function<void()> putUp;
-        std::function<bool()> isUp;
-        const auto quit = [&w] { w.runMenuHandler(QStringLiteral("FileQuit")); };
-        const auto questionUp = [] {
-            return boxText().startsWith(QLatin1String("Vellodrin is still sending"));
-        };
-        if (up == QLatin1String("failures")) {
-            putUp = [&w] { w.SendButtonA1_Action(); };
-            isUp = [] { return boxText().startsWith(QLatin1String("The document could not be sent to")); };
-        } else if (up == QLatin1String("stopped") || up == QLatin1String("question")) {
-            putUp = [&w] { w.SendButtonA1_Action(); };
-            isUp = [&, stop = up == QLatin1String("stopped"), asked = false]() mutable {
-                if (!asked && run.scripts.heldRuns() == 1) {
-                    asked = true;
-                    quit();
-                }
-                if (!stop || !questionUp())
-                    return questionUp();
-                for (QAbstractButton* button : showing<QMessageBox>()->buttons()) {
-                    if (button->text() == QLatin1String("Stop Sending and Quit"))
-                        button->click();
-                }
-                return false;
-            };
-            if (up == QLatin1String("stopped"))
-                isUp = [isUp] {
-                    return isUp() || boxText().startsWith(QLatin1String("Sending was stopped"));
-                };
-        } else if (up == QLatin1String("closed")) {
-            putUp = [&w] { w.SendButtonA1_Action(); };
-            isUp = [&run] { return run.scripts.heldRuns() == 1; };
-        } else if (up == QLatin1String("open dialog")) {
-            putUp = [&w] { w.SendButtonA1_Action(); };
-            isUp = [&, opened = false]() mutable {
-                if (!opened && run.scripts.heldRuns() == 1) {
-                    opened = true;
-                    QTimer::singleShot(0, &w, [&w] { w.OpenButtonA1_Action(); });
-                }
-                return showing<QFileDialog>() != nullptr;
-            };
-        } else if (up == QLatin1String("start")) {
-            putUp = [] {};
-            isUp = [] {
-                return boxText().startsWith(QLatin1String("Vellodrin was ended while it was sending"));
-            };
-        } else {
-            putUp = up == QLatin1String("settings") ? std::function<void()>(quit) : [&w] {
-                w.PrefButton1_Action();
-                WindowP().CheckBoxA2->setValue(true);
-                WindowP().CloseButton1_Action();
-            };
-            isUp = [] { return boxText().startsWith(QLatin1String("The settings could not be saved")); };
-        }
-
+        warnings.clear();
+        const QtMessageHandler previousHandler = qInstallMessageHandler(keepWarning);
         QElapsedTimer sinceTheSignal;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            if (sinceTheSignal.isValid() || !isUp())
+            if (sinceTheSignal.isValid() || !up.isUp(scene))
                 return;
             // Written anew as the program ends, where it can be.
-            if (!unsaved)
+            if (!up.unsaved)
                 QFile::remove(run.settingsPath());
             sinceTheSignal.start();
             QCOMPARE(::kill(::getpid(), SIGTERM), 0);
-            if (up == QLatin1String("closed"))
-                QTimer::singleShot(0, &w, [&w] { w.close(); });
+            if (up.meanwhile)
+                up.meanwhile(scene);
         });
         watch.start(10);
-        QTimer::singleShot(0, putUp);
+        QTimer::singleShot(0, [&] { up.putUp(scene); });
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         guard.start(3 * Patience);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        const int code = QCoreApplication::exec();
+        qInstallMessageHandler(previousHandler);
+        QCOMPARE(code, 0);
         QVERIFY(sinceTheSignal.isValid());
-        QVERIFY2(sinceTheSignal.elapsed() < Patience, qPrintable(QString::number(sinceTheSignal.elapsed())));
+        QVERIFY2(sinceTheSignal.elapsed() < endBound, qPrintable(QString::number(sinceTheSignal.elapsed())));
         QCOMPARE(run.desktop.started().size(), 0);
-        if (unsaved) {
+        if (up.unsaved) {
             QVERIFY(QFileInfo(run.settingsPath()).isSymLink());
+            QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),
+                                 [&run](const QString& warning) {
+                                     return warning.startsWith(settingsNotSaved + " \"" + run.settingsPath());
+                                 }),
+                     qPrintable(warnings.join(QLatin1Char('\n'))));
         } else {
             QCOMPARE(run.readSettings().size(), 9);
             QCOMPARE(run.readSettings().last(), QStringLiteral("Hello"));
         }
         // Nothing more went out once the session ended.
-        const bool sent = up != QLatin1String("start") && !unsaved;
-        QCOMPARE(run.scripts.runs(177).size(), !sent ? 0 : sendHeld ? 1 : 2);
-        QCOMPARE(QFileInfo::exists(record), !toldNext.isEmpty());
+        QCOMPARE(run.scripts.runs(177).size(), up.sends);
+        QCOMPARE(QFileInfo::exists(record), !up.toldNext.isEmpty());
         recordLeft = TestFiles::contents(FolderItem(record));
     }
 
@@ -211,11 +262,12 @@ void TestEndOfSession::endsWhateverIsUp()
         ProgramRun next;
         next.writeSettings({"100", "200", "", "", "", "", "", "", ""});
         const QString record = next.supportFolder() + QStringLiteral("/Sending.txt");
-        if (start == 0 && !toldNext.isEmpty())
+        if (start == 0 && !up.toldNext.isEmpty())
             TestFiles::write(FolderItem(record), recordLeft);
         next.start();
         QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
-        const QStringList told = start == 0 && !toldNext.isEmpty() ? QStringList{toldNext} : QStringList();
+        const QStringList told =
+            start == 0 && !up.toldNext.isEmpty() ? QStringList{up.toldNext} : QStringList();
         QTRY_COMPARE_WITH_TIMEOUT(next.dialogs.messages(), told, Patience);
         QVERIFY(!QFileInfo::exists(record));
     }

@@ -81,6 +81,12 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
     QFETCH(QString, how);
     QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     const QString settings = run->settingsPath();
+    // Work under way is asked once per quit, however many steps the quit takes.
+    int asked = 0;
+    App().setQuitCheck([&asked](std::function<void()>, bool) {
+        ++asked;
+        return true;
+    });
     QTimer::singleShot(0, [how] {
         if (how == QLatin1String("close")) {
             Window1().close();
@@ -95,6 +101,7 @@ void TestQuit::quitSavesOnceAndEndsTwoSecondsLater()
     QFile::remove(settings);
     const qint64 elapsed = runUntilQuit();
     QVERIFY2(elapsed >= 1900 && elapsed < 20000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(asked, 1);
     QCOMPARE(run->readSettings(),
              QStringList({"", "", "", SpecialFolder::desktop().absolutePath(), "1", "", "", "", "Hello"}));
 }

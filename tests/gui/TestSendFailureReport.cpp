@@ -112,7 +112,7 @@ void TestSendFailureReport::detailsNameEveryRecipientWhenTheBoxCannot()
         lines << QStringLiteral("r%1@example.org: refused").arg(i);
     lines << QString(100, QLatin1Char('a')) + QStringLiteral(" @example.org: refused");
     QCOMPARE(told.details, lines.join(QLatin1Char('\n')));
-    QCOMPARE(SendStoppedReport(failures, 20).details, told.details);
+    QCOMPARE(SendStoppedReport(failures, 20, std::nullopt).details, told.details);
     // Ten fit in the box itself.
     QCOMPARE(SendFailureReport(failures.first(10)).details, QString());
 }
@@ -148,21 +148,29 @@ void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut_data()
 {
     QTest::addColumn<QList<SendFailure>>("failures");
     QTest::addColumn<qsizetype>("total");
+    QTest::addColumn<std::optional<QString>>("goingOut");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one message")
-        << QList<SendFailure>{{"ann@example.org", "stopped while it was going out", false}} << qsizetype(1)
+    const QString mayHaveGone =
+        QStringLiteral("It may or may not have been sent to %1, whose message was going "
+                       "out when sending was stopped.");
+    QTest::newRow("the one message, going out")
+        << QList<SendFailure>() << qsizetype(1) << std::optional<QString>("ann@example.org")
+        << "Sending was stopped.\n\n" + mayHaveGone.arg("ann@example.org");
+    QTest::newRow("the one message, not yet going out")
+        << QList<SendFailure>{{"ann@example.org", "sending was stopped", false}} << qsizetype(1)
+        << std::optional<QString>()
         << "Sending was stopped: the message did not go out. The document was not sent to:\n\n"
-           "ann@example.org: stopped while it was going out";
+           "ann@example.org: sending was stopped";
     QTest::newRow("a failure before the stop")
         << QList<SendFailure>{{"ann@example.org", "no answer from the mail server", true},
-                              {"bob@example.org", "sending was stopped", false}}
-        << qsizetype(3)
+                              {"carl@example.org", "sending was stopped", false}}
+        << qsizetype(3) << std::optional<QString>("bob@example.org")
         << "Sending was stopped: 2 of 3 messages did not go out. The document was not sent to:\n\n"
-           "ann@example.org: no answer from the mail server\nbob@example.org: sending was stopped\n\n"
-           "Check your mail settings and try again.";
+           "ann@example.org: no answer from the mail server\ncarl@example.org: sending was stopped\n\n" +
+               mayHaveGone.arg("bob@example.org") + "\n\nCheck your mail settings and try again.";
     QTest::newRow("ten at the most")
         << refusals(12, QStringLiteral("r%1@example.org"), QStringLiteral("sending was stopped"))
-        << qsizetype(40)
+        << qsizetype(40) << std::optional<QString>()
         << "Sending was stopped: 12 of 40 messages did not go out. The document was not sent to:\n\n"
            "r0@example.org: sending was stopped\nr1@example.org: sending was stopped\n"
            "r2@example.org: sending was stopped\nr3@example.org: sending was stopped\n"
@@ -175,8 +183,9 @@ void TestSendFailureReport::stoppedSendCountsWhatDidNotGoOut()
 {
     QFETCH(QList<SendFailure>, failures);
     QFETCH(qsizetype, total);
+    QFETCH(std::optional<QString>, goingOut);
     QFETCH(QString, expected);
-    QCOMPARE(SendStoppedReport(failures, total).text, expected);
+    QCOMPARE(SendStoppedReport(failures, total, goingOut).text, expected);
 }
 
 void TestSendFailureReport::quitQuestionCountsWhatIsLeft_data()
@@ -194,6 +203,10 @@ void TestSendFailureReport::quitQuestionCountsWhatIsLeft_data()
     QTest::newRow("several") << qsizetype(3) << qsizetype(4)
                              << "Vellodrin is still sending: 3 of 4 messages have not gone out yet.\n\n"
                                 "Quit once they have gone out, or stop sending and quit now?";
+    // The send ended while the question was up, which stays until it is answered.
+    QTest::newRow("none left")
+        << qsizetype(0) << qsizetype(4)
+        << "Vellodrin has finished sending: no message is left to go out.\n\nQuit now?";
 }
 
 void TestSendFailureReport::quitQuestionCountsWhatIsLeft()

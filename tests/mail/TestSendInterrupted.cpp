@@ -33,8 +33,9 @@ namespace {
 const QStringList recipients{"first@example.com", "second@example.com", "third@example.com",
                              "fourth@example.com"};
 const QStringList choices{"Quit After Sending", "Stop Sending and Quit", "Cancel"};
-// The question left up: the send goes on beneath it.
-const QString noAnswer = QStringLiteral("(no answer)");
+// The question left up: the send goes on beneath it, and the question stays up once it is over,
+// until the user answers (here: to quit).
+const QString noAnswer = QStringLiteral("(answered once the send is over)");
 // What QCoreApplication::exec() gives when the test, not the program, ended it.
 constexpr int endedByTheTest = 3;
 
@@ -191,7 +192,19 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     bool usableMeanwhile = true;
     bool relaunchedMeanwhile = false;
     bool questionUpAtTheLastMessage = false;
+    bool questionUpOnceTheSendWasOver = false;
     QTimer sendOver;
+    QTimer answerOnceOver;
+    connect(&answerOnceOver, &QTimer::timeout, [&run, &questionUpOnceTheSendWasOver] {
+        const QList<FakeDialogs::Question> open = run.dialogs.openQuestions();
+        if (open.size() != 1 ||
+            !open.first().text.startsWith(QLatin1String("Vellodrin has finished sending")))
+            return;
+        questionUpOnceTheSendWasOver = true;
+        run.dialogs.answerOpenQuestion(QStringLiteral("Quit After Sending"));
+    });
+    if (unanswered)
+        answerOnceOver.start(20);
     whileHeldAfterTheQuestion = [&] {
         usableMeanwhile = usableMeanwhile && frame && frame->isVisible() && !w.isClosed();
         relaunchedMeanwhile = relaunchedMeanwhile || !run.desktop.started().isEmpty();
@@ -251,13 +264,15 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
         QVERIFY(record.open(QIODevice::ReadOnly));
         recordLeft = record.readAll();
     } else if (stop) {
-        // Each message that did not arrive is named, the one held when the user stopped included.
+        // Each message that did not arrive is named; the one the server held when the user stopped, which
+        // it may have taken, is named as such.
         QCOMPARE(run.dialogs.messages(),
-                 QStringList{"Sending was stopped: 3 of 4 messages did not go out. The document was not "
+                 QStringList{"Sending was stopped: 2 of 4 messages did not go out. The document was not "
                              "sent to:\n\n"
-                             "second@example.com: stopped while it was going out\n"
                              "third@example.com: sending was stopped\n"
-                             "fourth@example.com: sending was stopped"});
+                             "fourth@example.com: sending was stopped\n\n"
+                             "It may or may not have been sent to second@example.com, whose message was "
+                             "going out when sending was stopped."});
         QCOMPARE(held, 2);
     } else {
         QCOMPARE(run.dialogs.messages(), QStringList());
@@ -265,9 +280,10 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
         QVERIFY(usableMeanwhile);
         QVERIFY(!relaunchedMeanwhile);
     }
-    // Left up, the question saw the send through, and the program closed it.
+    // Left up, the question saw the send through, and stayed up until the user answered it.
     QCOMPARE(questionUpAtTheLastMessage, unanswered);
-    QCOMPARE(run.dialogs.questionsClosedUnanswered(), unanswered ? 1 : 0);
+    QCOMPARE(questionUpOnceTheSendWasOver, unanswered);
+    QCOMPARE(run.dialogs.questionsClosedUnanswered(), 0);
     QVERIFY(run.dialogs.openQuestions().isEmpty());
     // Told or not needed, the record is gone.
     QCOMPARE(QFile::exists(recordPath), term);

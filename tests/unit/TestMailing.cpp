@@ -31,6 +31,7 @@ private slots:
     void recordNeverTellsMoreThanItKnows_data();
     void recordNeverTellsMoreThanItKnows();
     void stopGivesUpTheMessageGoingOut();
+    void stopAfterTheLastMessageRecordsTheEnd();
     void recordGoesOnlyWhenFinished();
 
 private:
@@ -130,9 +131,9 @@ void TestMailing::recordNeverTellsMoreThanItKnows()
     QCOMPARE(m_scripts->runs(177).size(), 4);
     QCOMPARE(m_mailing->failures().size(), 1);
     QCOMPARE(m_mailing->failures().first().recipient, failing);
-    QCOMPARE(m_mailing->record().unkeptFrom(), unkeptFrom);
+    QCOMPARE(m_mailing->record()->unkeptFrom(), unkeptFrom);
     if (unkeptFrom)
-        QCOMPARE(m_mailing->record().problem(), QStringLiteral("File too large"));
+        QCOMPARE(m_mailing->record()->problem(), QStringLiteral("File too large"));
     QVERIFY(told);
     QVERIFY(told->unreadable.isEmpty());
     QCOMPARE(told->notSent, notSent);
@@ -143,8 +144,8 @@ void TestMailing::recordNeverTellsMoreThanItKnows()
     QVERIFY(!QFileInfo::exists(recordPath()));
 }
 
-// Stopped while b's message goes out: nothing more goes out, b may or may not have got it, and the
-// record says so until the user has read of it.
+// Stopped while b's message goes out: nothing more goes out, b may or may not have got it (never told
+// as not sent), and the record says so until the user has read of it.
 void TestMailing::stopGivesUpTheMessageGoingOut()
 {
     QSignalSpy ended(m_mailing.get(), &Mailing::ended);
@@ -160,10 +161,11 @@ void TestMailing::stopGivesUpTheMessageGoingOut()
     QCOMPARE(m_scripts->runs(177).size(), 2);
     QCOMPARE(ended.size(), 1);
     const QList<SendFailure> failures = m_mailing->failures();
-    QCOMPARE(failures.size(), 3);
-    QCOMPARE(failures.at(0).reason, QStringLiteral("stopped while it was going out"));
-    QCOMPARE(failures.at(1).reason, QStringLiteral("sending was stopped"));
-    QCOMPARE(failures.at(2).recipient, QStringLiteral("d@example.com"));
+    QCOMPARE(failures.size(), 2);
+    QCOMPARE(failures.at(0).recipient, QStringLiteral("c@example.com"));
+    QCOMPARE(failures.at(0).reason, QStringLiteral("sending was stopped"));
+    QCOMPARE(failures.at(1).recipient, QStringLiteral("d@example.com"));
+    QCOMPARE(m_mailing->stoppedGoingOut(), std::optional<QString>(failing));
     // The folder the messages shared went with the send.
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/Vellodrin");
     QCOMPARE(QDir(runtime).entryList({QStringLiteral("send-*")}, QDir::Dirs), QStringList());
@@ -175,11 +177,36 @@ void TestMailing::stopGivesUpTheMessageGoingOut()
     QVERIFY(!told->ended);
 }
 
+// A stop that comes once the last message has ended, before the send's end, has nothing left to stop:
+// the send ends as it would have, and its record says that every message was tried.
+void TestMailing::stopAfterTheLastMessageRecordsTheEnd()
+{
+    QSignalSpy ended(m_mailing.get(), &Mailing::ended);
+    connect(m_mailing.get(), &Mailing::progressed, this, [this] {
+        if (m_mailing->done() == recipients.size())
+            m_mailing->stop();
+    });
+    m_mailing->start();
+    for (int message = 0; message < recipients.size(); ++message)
+        QVERIFY(releaseNext());
+    QVERIFY(ended.wait(Patience));
+    QVERIFY(!m_mailing->wasStopped());
+    QCOMPARE(m_mailing->stoppedGoingOut(), std::nullopt);
+    QCOMPARE(m_mailing->failures().size(), 1);
+    const std::optional<SendCutShort> told = toldAfterAKillNow();
+    QVERIFY(told);
+    QVERIFY(told->ended);
+    QCOMPARE(told->notSent, QStringList{failing});
+}
+
 // Every message tried, the record says so; it stays until finish(), and says why when it cannot go.
+// A second start() starts no second pass over the list.
 void TestMailing::recordGoesOnlyWhenFinished()
 {
     QSignalSpy ended(m_mailing.get(), &Mailing::ended);
     m_scripts->setHeldScripts({});
+    QVERIFY(!m_mailing->record());
+    m_mailing->start();
     m_mailing->start();
     QVERIFY(ended.wait(Patience));
     QCOMPARE(m_scripts->runs(177).size(), 4);
@@ -191,7 +218,7 @@ void TestMailing::recordGoesOnlyWhenFinished()
     {
         const RefusedRemovals refused(recordPath());
         QVERIFY(!m_mailing->finish());
-        QCOMPARE(m_mailing->record().problem(), QStringLiteral("Permission denied"));
+        QCOMPARE(m_mailing->record()->problem(), QStringLiteral("Permission denied"));
     }
     QVERIFY(QFileInfo::exists(recordPath()));
     QVERIFY(m_mailing->finish());

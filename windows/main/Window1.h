@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/AddressDatabase.h"
+#include "app/core/QuitWhileSending.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/Window.h"
@@ -33,7 +34,7 @@ class Toolbar1;
 
 // The main window: the source document, the sender, the subject, the stored and the send
 // recipient lists, the checklist and Send.
-class Window1 : public Window {
+class Window1 : public Window, private SendView {
     Q_OBJECT
 public:
     // Controls, in creation order.
@@ -119,9 +120,6 @@ public:
     // The Mail check that Timer2_Action started gave its answer.
     void MailCheck_Answered(const QString& answer);
     void SendButtonA1_Action();
-    // The send started by Send tried one more message, or is over.
-    void Mailing_Progressed();
-    void Mailing_Ended();
     bool SubFieldA1_MouseDown(const QPoint& globalPos);
     void SubFieldA1_Open();
     bool AddressFieldA2_MouseDown(const QPoint& globalPos);
@@ -175,12 +173,14 @@ private:
     void TakeDocument(const FolderItem& item);
     void ChooseDocument();
     void SaveAndQuit();
-    // The check a quit passes from Send until the user has read how the send went.
-    bool AskToQuitWhileSending(std::function<void()> resume);
-    void QuitWhileSendingAnswered(int choice);
-    // Shows how the send went, or sounds the chime; true once the user has read it (or there was
-    // nothing to read).
-    bool TellHowTheSendWent();
+    // What the window shows of the send under way; m_quitWhileSending decides.
+    void sendEnded() override;
+    void askToQuit(const QString& question) override;
+    void updateQuestion(const QString& question) override;
+    void withdrawQuestion() override;
+    bool tell(const SendReport& report) override;
+    void chime() override;
+    void sendOver() override;
     // Tells of the recipients that a send which an earlier run did not tell to its end did not reach,
     // until the user has read it.
     void TellOfSendCutShort();
@@ -201,12 +201,14 @@ private:
     // The stored lists as the database's opening at start read them, until the lists take them.
     std::optional<StoredAddressRows> m_storedRows;
     bool m_databaseErrorShown = false;
-    // The send in progress, from Send until the user has read how it went.
+    // The send in progress, from Send until the user has read how it went, and what a quit meanwhile
+    // does.
     std::unique_ptr<Mailing> m_mailing;
-    // The question a quit asks while the send goes on; closed unanswered when the send is over first.
+    std::unique_ptr<QuitWhileSending> m_quitWhileSending;
+    // The question a quit asks while the send goes on.
     std::unique_ptr<PendingQuestion> m_quitQuestion;
-    // The quit that waits for the send to be over, once the user chose it.
-    std::function<void()> m_quitAfterSend;
+    // File > Quit or the close box has saved the settings and the delayed quit is on its way.
+    bool m_quitSaved = false;
 };
 
 // The main window's single instance, built on the first reference.

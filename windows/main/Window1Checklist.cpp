@@ -80,7 +80,12 @@ void Window1::UpdateChecklist()
         sourceFlag == 1 && senderFlag == 1 && subjectFlag == 1 && recipientFlag == 1 && mailFlag == 1;
     // Nor while a send runs or is being told, nor once the program is on its way out, which would cut
     // a send short.
-    SendButtonA1->setEnabled(ready && !m_mailing && !App().isQuitting());
+    const bool enabled = ready && !m_mailing && !App().isQuitting();
+    // Disabled with the focus, Send would pass it on to the subject with all its text selected, where
+    // the next key would replace it; the send list takes keys without changing any text.
+    if (!enabled && SendButtonA1->hasFocus())
+        Listbox1b->setFocus();
+    SendButtonA1->setEnabled(enabled);
 }
 
 // Like every setting that acts from the next start on, the default subject is taken as start-up read

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 void Window1::Event_Open()
 {
     setTitle(App().AppTitle);
@@ -60,19 +62,18 @@ void Window1::Event_Close()
 
 bool Window1::FileQuit_Action()
 {
-    SaveAndQuit();
+    // While a send runs, the user chooses first: to quit once it is over, to stop it, or to stay.
+    if (App().mayQuitNow([this] { FileQuit_Action(); }))
+        SaveAndQuit();
     return false;
 }
 
 void Window1::SaveAndQuit()
 {
-    // The close box after File > Quit, or the other way round, must neither save nor quit twice.
-    if (App().isQuitting())
+    // The close box after File > Quit, or the other way round, or the end of the session while the
+    // settings' box is up, must neither save nor quit twice.
+    if (std::exchange(m_quitSaved, true))
         return;
-    // While a send runs, the user chooses first: to quit once it is over, to stop it, or to stay.
-    if (!App().mayQuitNow([this] { SaveAndQuit(); }))
-        return;
-    App().expectQuit();
     WindowP().ExFieldA1->setText(LeftField1->text());
     WindowP().ExFieldA2->setText(TopField1->text());
     WindowP().RecordSettings();

@@ -10,8 +10,6 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/TextField.h"
 
-#include <QtDebug>
-
 namespace {
 
 void keepFlag(const CheckBox* box, TextField* flagField)
@@ -158,13 +156,8 @@ void WindowP::RecordSettings()
         .defaultSubject = EditFieldA5a->text(),
     };
     // The callers go on to save the address lists and to quit, so the failure is reported here and
-    // the old file stays whole; at the end of a session, where no one reads a box, on standard error.
-    if (QString error; !WriteSettingsFile(*App().dFdr2, texts, error)) {
-        const QString message = QStringLiteral("The settings could not be saved to \"%1\": %2")
-                                    .arg(App().dFdr2->absolutePath(), error);
-        if (App().isEnding())
-            qWarning().noquote() << message;
-        else
-            Dialogs::messageBox(message);
-    }
+    // the old file stays whole.
+    if (QString error; !WriteSettingsFile(*App().dFdr2, texts, error))
+        Dialogs::messageBox(QStringLiteral("The settings could not be saved to \"%1\": %2")
+                                .arg(App().dFdr2->absolutePath(), error));
 }
