@@ -33,10 +33,11 @@ void HttpClient::get(const QString& url)
 
 HttpTransfers* HttpClient::transfers()
 {
-    if (m_transfers)
+    if (m_transfers || m_moduleMissing)
         return m_transfers.get();
     const auto make = reinterpret_cast<decltype(&makeHttpTransfers)>(ApplicationPackage::moduleFunction(
         QStringLiteral(HTTP_MODULE), makeHttpTransfersSymbol, "No web page can be fetched: the HTTP module"));
+    m_moduleMissing = !make;
     if (!make)
         return nullptr;
     m_transfers.reset(make(

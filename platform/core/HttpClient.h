@@ -42,11 +42,14 @@ signals:
     void error(int code);
 
 private:
-    // The module's transfers, loaded now if need be; nothing, with a warning, when it does not load.
+    // The module's transfers, loaded now if need be; nothing when it does not load, with a warning the
+    // first time.
     HttpTransfers* transfers();
     // Reports the error from the event loop, as every answer comes, never from inside get().
     void failLater(int code);
 
     std::unique_ptr<HttpTransfers> m_transfers;
+    // A module that did not load is not looked for again.
+    bool m_moduleMissing = false;
     int m_timeoutMs = DefaultTimeoutMs;
 };

@@ -203,6 +203,11 @@ void TestHttpClient::reportsErrorWithoutTheModule()
     QCOMPARE(errors.size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, Patience);
     QCOMPARE(errors.first().first().toInt(), HttpClient::ModuleMissingError);
+    // Said once: a later request fails the same way without a word more.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("HTTP module")));
+    client.get(server.url());
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, Patience);
+    QCOMPARE(errors.last().first().toInt(), HttpClient::ModuleMissingError);
     QCOMPARE(pages.size(), 0);
 }
 
