@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 const QStringList recipients{"one@example.com", "two@example.com", "three@example.com", "four@example.com",
@@ -45,6 +46,64 @@ template <typename Kind> bool shown()
     const Kind* window = ImplicitInstance<Kind>::existing();
     return window && window->isVisible();
 }
+
+// What the dialogs work with.
+struct Scene {
+    ProgramRun& run;
+    class Window1& w;
+    // An import is waiting for the address book.
+    bool importUnderWay = false;
+};
+
+// How each one opens, how the test sees it up, and how the user closes it.
+struct Dialog {
+    const char* name;
+    std::function<void(Scene&)> open;
+    std::function<bool(Scene&)> isUp;
+    std::function<void(Scene&)> close;
+};
+
+const Dialog dialogs[] = {
+    {"open dialog", [](Scene& scene) { scene.w.OpenButtonA1_Action(); },
+     [](Scene&) { return showing<QFileDialog>() != nullptr; },
+     [](Scene&) { showing<QFileDialog>()->reject(); }},
+    {"message box", [](Scene&) { Dialogs::messageBox(QStringLiteral("Something to read meanwhile.")); },
+     [](Scene&) { return showing<QMessageBox>() != nullptr; },
+     [](Scene&) { showing<QMessageBox>()->button(QMessageBox::Ok)->click(); }},
+    // An address book slow to answer: the import waits for it, with an event loop of its own.
+    {"import",
+     [](Scene& scene) {
+         scene.run.scripts.setDuringRun([&scene](int id) {
+             if (id != 169)
+                 return;
+             scene.importUnderWay = true;
+             EventLoopWait wait;
+             QTimer poll;
+             QObject::connect(&poll, &QTimer::timeout, [&] {
+                 if (!scene.importUnderWay)
+                     wait.quit();
+             });
+             poll.start(10);
+             wait.exec();
+         });
+         scene.w.PrefButton1_Action();
+         WindowP().AddressButton1_Action();
+     },
+     [](Scene& scene) { return scene.importUnderWay; }, [](Scene& scene) { scene.importUnderWay = false; }},
+    {"add dialog", [](Scene& scene) { scene.w.NewButtonA1_Action(); },
+     [](Scene&) { return shown<class Window1a>(); }, [](Scene&) { Window1a().CancelButton1->push(); }},
+    {"About", [](Scene& scene) { scene.w.HelpAbout_Action(); },
+     [](Scene&) { return shown<class AboutWindow>(); }, [](Scene&) { AboutWindow().CloseAbout->push(); }},
+    {"preferences", [](Scene& scene) { scene.w.PrefButton1_Action(); },
+     [](Scene&) { return shown<class WindowP>(); }, [](Scene&) { WindowP().CloseButton1->push(); }},
+    {"edit dialog",
+     [](Scene& scene) {
+         scene.w.PrefButton1_Action();
+         WindowP().EmailListbox2->setListIndex(0);
+         WindowP().EditButtonC1_Action();
+     },
+     [](Scene&) { return shown<class WindowP2b>(); }, [](Scene&) { WindowP2b().CancelButton1->push(); }},
+};
 } // namespace
 
 // A dialog, a box or another window opened while the messages go out, one by one, to a server that
@@ -59,15 +118,15 @@ private slots:
 
 void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile_data()
 {
-    QTest::addColumn<QString>("what");
-    for (const char* what :
-         {"open dialog", "message box", "import", "add dialog", "About", "preferences", "edit dialog"})
-        QTest::newRow(what) << QString::fromLatin1(what);
+    QTest::addColumn<int>("dialog");
+    for (int i = 0; i < int(std::size(dialogs)); ++i)
+        QTest::newRow(dialogs[i].name) << i;
 }
 
 void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
 {
-    QFETCH(QString, what);
+    QFETCH(int, dialog);
+    const Dialog& up = dialogs[dialog];
     ProgramRun run;
     const ScopedOverride<DialogProvider> realDialogs(nullptr);
     run.scripts.setRealScripts({172, 177});
@@ -78,6 +137,7 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
 
     qsizetype held = 0;
     bool upAtEveryMessage = true;
+    // Filled in once the window exists.
     std::function<bool()> isUp = [] { return false; };
     SmtpTestServer server;
     const QString mailbox = run.environment.path() + QStringLiteral("/mailbox");
@@ -105,61 +165,8 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
     QVERIFY(fillInForSend(w, document, QStringLiteral("Note"), recipients));
 
-    // How each one opens, how the test sees it up, and how the user closes it.
-    std::function<void()> open;
-    std::function<void()> close;
-    bool importUnderWay = false;
-    if (what == QLatin1String("open dialog")) {
-        open = [&w] { w.OpenButtonA1_Action(); };
-        isUp = [] { return showing<QFileDialog>() != nullptr; };
-        close = [] { showing<QFileDialog>()->reject(); };
-    } else if (what == QLatin1String("message box")) {
-        open = [] { Dialogs::messageBox(QStringLiteral("Something to read meanwhile.")); };
-        isUp = [] { return showing<QMessageBox>() != nullptr; };
-        close = [] { showing<QMessageBox>()->button(QMessageBox::Ok)->click(); };
-    } else if (what == QLatin1String("import")) {
-        // An address book slow to answer: the import waits for it, with an event loop of its own.
-        run.scripts.setDuringRun([&](int id) {
-            if (id != 169)
-                return;
-            importUnderWay = true;
-            EventLoopWait wait;
-            QTimer poll;
-            connect(&poll, &QTimer::timeout, [&] {
-                if (!importUnderWay)
-                    wait.quit();
-            });
-            poll.start(10);
-            wait.exec();
-        });
-        open = [&w] {
-            w.PrefButton1_Action();
-            WindowP().AddressButton1_Action();
-        };
-        isUp = [&importUnderWay] { return importUnderWay; };
-        close = [&importUnderWay] { importUnderWay = false; };
-    } else if (what == QLatin1String("add dialog")) {
-        open = [&w] { w.NewButtonA1_Action(); };
-        isUp = [] { return shown<class Window1a>(); };
-        close = [] { Window1a().CancelButton1->push(); };
-    } else if (what == QLatin1String("About")) {
-        open = [&w] { w.HelpAbout_Action(); };
-        isUp = [] { return shown<class AboutWindow>(); };
-        close = [] { AboutWindow().CloseAbout->push(); };
-    } else if (what == QLatin1String("preferences")) {
-        open = [&w] { w.PrefButton1_Action(); };
-        isUp = [] { return shown<class WindowP>(); };
-        close = [] { WindowP().CloseButton1->push(); };
-    } else {
-        open = [&w] {
-            w.PrefButton1_Action();
-            WindowP().EmailListbox2->setListIndex(0);
-            WindowP().EditButtonC1_Action();
-        };
-        isUp = [] { return shown<class WindowP2b>(); };
-        close = [] { WindowP2b().CancelButton1->push(); };
-    }
-
+    Scene scene{run, w};
+    isUp = [&scene, &up] { return up.isUp(scene); };
     bool opened = false;
     bool firstReleased = false;
     bool upWhenTheSendWasOver = false;
@@ -167,7 +174,7 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
     connect(&watch, &QTimer::timeout, [&] {
         if (!opened && held >= 1) {
             opened = true;
-            QTimer::singleShot(0, open);
+            QTimer::singleShot(0, [&scene, &up] { up.open(scene); });
         } else if (opened && !firstReleased && isUp()) {
             // From here on every message goes out while it is up.
             firstReleased = true;
@@ -176,7 +183,7 @@ void TestSendBeneathDialogs::everyMessageGoesOutMeanwhile()
             watch.stop();
             upWhenTheSendWasOver = isUp();
             if (upWhenTheSendWasOver)
-                close();
+                up.close(scene);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }
     });

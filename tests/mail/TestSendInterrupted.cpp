@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include <signal.h>
@@ -38,6 +39,33 @@ const QStringList choices{"Quit After Sending", "Stop Sending and Quit", "Cancel
 const QString noAnswer = QStringLiteral("(answered once the send is over)");
 // What QCoreApplication::exec() gives when the test, not the program, ended it.
 constexpr int endedByTheTest = 3;
+
+// A way of quitting, and what it does besides quitting.
+struct Route {
+    const char* name;
+    std::function<void(class Window1&)> quit;
+    bool savesSettings = false;
+    bool closesTheWindow = false;
+    bool relaunches = false;
+    // The end of a session, which asks nothing.
+    bool ends = false;
+};
+
+const Route routes[] = {
+    {"close box", [](class Window1& w) { w.close(); }, true, true},
+    {"File > Quit", [](class Window1& w) { w.runMenuHandler(QStringLiteral("FileQuit")); }, true},
+    {"quit at once", [](class Window1&) { App().quit(0); }},
+    {"Preferences relaunch",
+     [](class Window1& w) {
+         w.PrefButton1_Action();
+         WindowP().CheckBoxA2->setValue(true);
+         WindowP().CloseButton1_Action();
+     },
+     false, false, true},
+    // Asks nothing: the send stops as "Stop Sending and Quit" stops it, and the program quits as File >
+    // Quit does.
+    {"SIGTERM", [](class Window1&) { QCOMPARE(::kill(::getpid(), SIGTERM), 0); }, true, false, false, true},
+};
 
 QString question(int left)
 {
@@ -59,33 +87,31 @@ private slots:
 
 private:
     // The send and the quit; what the send left in its record for the next start.
-    void sendAndQuit(const QString& how, const QString& choice, QByteArray& recordLeft);
+    void sendAndQuit(const Route& route, const QString& choice, QByteArray& recordLeft);
 };
 
 void TestSendInterrupted::quitDuringASend_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("route");
     QTest::addColumn<QString>("choice");
-    const std::pair<const char*, const char*> routes[] = {{"close box", "close"},
-                                                          {"File > Quit", "menu"},
-                                                          {"quit at once", "quit"},
-                                                          {"Preferences relaunch", "prefs"}};
-    for (const auto& [route, how] : routes) {
+    for (int route = 0; route < int(std::size(routes)); ++route) {
+        if (routes[route].ends) {
+            QTest::addRow("%s", routes[route].name) << route << QString();
+            continue;
+        }
         for (const QString& choice : choices + QStringList{noAnswer})
-            QTest::addRow("%s, %s", route, qPrintable(choice)) << how << choice;
+            QTest::addRow("%s, %s", routes[route].name, qPrintable(choice)) << route << choice;
     }
-    // Asks nothing: the send stops as "Stop Sending and Quit" stops it, and the program quits as File >
-    // Quit does.
-    QTest::addRow("SIGTERM") << "term" << QString();
 }
 
 void TestSendInterrupted::quitDuringASend()
 {
-    QFETCH(QString, how);
+    QFETCH(int, route);
     QFETCH(QString, choice);
+    const Route& how = routes[route];
     QByteArray recordLeft;
     sendAndQuit(how, choice, recordLeft);
-    if (QTest::currentTestFailed() || how != QLatin1String("term"))
+    if (QTest::currentTestFailed() || !how.ends)
         return;
 
     // The next start tells, once, whom the document did not reach, and whom it may have reached.
@@ -108,9 +134,9 @@ void TestSendInterrupted::quitDuringASend()
     QVERIFY(!record.exists());
 }
 
-void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice, QByteArray& recordLeft)
+void TestSendInterrupted::sendAndQuit(const Route& how, const QString& choice, QByteArray& recordLeft)
 {
-    const bool term = how == QLatin1String("term");
+    const bool term = how.ends;
     const bool stop = choice == QLatin1String("Stop Sending and Quit") || term;
     const bool cancel = choice == QLatin1String("Cancel");
     const bool unanswered = choice == noAnswer;
@@ -171,21 +197,7 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), Patience);
     QVERIFY(fillInForSend(w, document, QStringLiteral("Note"), recipients));
 
-    quitBy = [&] {
-        if (how == QLatin1String("close")) {
-            w.close();
-        } else if (how == QLatin1String("menu")) {
-            w.runMenuHandler(QStringLiteral("FileQuit"));
-        } else if (how == QLatin1String("quit")) {
-            App().quit(0);
-        } else if (term) {
-            QCOMPARE(::kill(::getpid(), SIGTERM), 0);
-        } else {
-            w.PrefButton1_Action();
-            WindowP().CheckBoxA2->setValue(true);
-            WindowP().CloseButton1_Action();
-        }
-    };
+    quitBy = [&] { how.quit(w); };
     // After a cancel, the next quit asks anew.
     for (int asked = cancel ? 2 : unanswered || term ? 0 : 1; asked > 0; --asked)
         run.dialogs.setNextChoice(choice);
@@ -287,14 +299,14 @@ void TestSendInterrupted::sendAndQuit(const QString& how, const QString& choice,
     QVERIFY(run.dialogs.openQuestions().isEmpty());
     // Told or not needed, the record is gone.
     QCOMPARE(QFile::exists(recordPath), term);
-    QCOMPARE(run.desktop.started().size(), how == QLatin1String("prefs") && !cancel ? 1 : 0);
-    if (how == QLatin1String("close") || how == QLatin1String("menu") || term)
+    QCOMPARE(run.desktop.started().size(), how.relaunches && !cancel ? 1 : 0);
+    if (how.savesSettings)
         QCOMPARE(run.readSettings() != settingsBefore, !cancel);
     QCOMPARE(foldersDuringTheSend.size(), 1);
     QCOMPARE(sendFolders(), QStringList());
     // A closed window goes once the handler that waited has let go of it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(bool(frame), how != QLatin1String("close") || cancel);
+    QCOMPARE(bool(frame), !how.closesTheWindow || cancel);
 }
 
 QTEST_MAIN(TestSendInterrupted)

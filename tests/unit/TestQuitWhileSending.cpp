@@ -5,6 +5,7 @@
 #include "tests/support/Patience.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,26 +109,36 @@ void TestQuitWhileSending::step(const QString& action)
             m_quit->mayQuit([this, quit] { m_view->log << QStringLiteral("quit %1").arg(quit); }, ending);
         m_view->log << (now ? "may quit now" : "quit waits");
     };
-    if (action == QLatin1String("quit") || action == QLatin1String("session ends")) {
-        ask(action == QLatin1String("session ends"));
-    } else if (action.startsWith(QLatin1String("answer "))) {
-        const QString choice = action.mid(7);
-        m_quit->answer(choice == QLatin1String("quit after") ? QuitWhileSendingChoice::QuitAfterSending
-                       : choice == QLatin1String("stop")     ? QuitWhileSendingChoice::StopAndQuit
-                                                             : QuitWhileSendingChoice::KeepRunning);
-    } else if (action == QLatin1String("send")) {
-        for (int message = 0; message < recipients.size(); ++message)
-            QVERIFY(releaseNext());
-        QVERIFY(QTest::qWaitFor([this] { return m_view->log.contains("ended"); }, Patience));
-    } else if (action == QLatin1String("wait for its end")) {
-        QVERIFY(QTest::qWaitFor([this] { return m_view->log.contains("over"); }, Patience));
-    } else if (action == QLatin1String("quit while told") ||
-               action == QLatin1String("session ends while told")) {
-        m_view->whileTelling = [ask, ending = action.startsWith(QLatin1String("session"))] { ask(ending); };
-        m_view->read = !action.startsWith(QLatin1String("session"));
-    } else {
-        QFAIL(qPrintable("No such step: " + action));
-    }
+    const auto answer = [this](QuitWhileSendingChoice choice) {
+        return [this, choice] { m_quit->answer(choice); };
+    };
+    const auto whileTold = [this, ask](bool ending) {
+        return [this, ask, ending] {
+            m_view->whileTelling = [ask, ending] { ask(ending); };
+            m_view->read = !ending;
+        };
+    };
+    const QHash<QString, std::function<void()>> steps{
+        {"quit", [ask] { ask(false); }},
+        {"session ends", [ask] { ask(true); }},
+        {"answer quit after", answer(QuitWhileSendingChoice::QuitAfterSending)},
+        {"answer stop", answer(QuitWhileSendingChoice::StopAndQuit)},
+        {"answer cancel", answer(QuitWhileSendingChoice::KeepRunning)},
+        // Every message goes out, and the send ends.
+        {"send",
+         [this] {
+             for (int message = 0; message < recipients.size(); ++message)
+                 QVERIFY(releaseNext());
+             QVERIFY(QTest::qWaitFor([this] { return m_view->log.contains("ended"); }, Patience));
+         }},
+        {"wait for its end",
+         [this] { QVERIFY(QTest::qWaitFor([this] { return m_view->log.contains("over"); }, Patience)); }},
+        // Asked while the report is up; the end of the session takes the report down unread.
+        {"quit while told", whileTold(false)},
+        {"session ends while told", whileTold(true)},
+    };
+    QVERIFY2(steps.contains(action), qPrintable("No such step: " + action));
+    steps.value(action)();
 }
 
 void TestQuitWhileSending::quitWaitsForTheSendAndItsReport_data()
