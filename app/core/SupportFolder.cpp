@@ -9,10 +9,10 @@ FolderItem SupportFolder()
     return SpecialFolder::applicationData().child(ProductName);
 }
 
-// Another account that owns the support folder or the database, or the folder they are in (through
-// links too), or any account where every account may change that folder, could read the addresses
-// and settings, or change them under this program's feet. Only what the user could mend by making
-// the support folder private is mended here.
+// Another account that owns the support folder or the database, or any folder on the way to them
+// from the root (through links too), or any account where every account may change such a folder,
+// could read the addresses and settings, or change them under this program's feet. Only what the
+// user could mend by making the support folder private is mended here.
 QString SupportFolderRefusal(const FolderItem& supportFolder)
 {
     PrivateFiles::restrictFolder(supportFolder);

@@ -2,6 +2,7 @@
 
 #include "platform/core/FolderItem.h"
 
+#include <QByteArrayList>
 #include <QFile>
 #include <QtDebug>
 
@@ -10,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -61,48 +62,113 @@ QByteArray folderOf(const QByteArray& path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
-// Where the entry is, or where making it would put it: the path with every link resolved as far as
-// it exists. Empty when it leads nowhere (a loop, or a folder that cannot be searched).
-QByteArray resolvedPlace(const QByteArray& path, int links = 0)
-{
-    char resolved[PATH_MAX];
-    if (::realpath(path.constData(), resolved))
-        return resolved;
-    if (errno != ENOENT || links > MostLinks || path == "/")
-        return {};
-    // A link to nothing: what it names is where the entry would be made.
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.constData(), target, sizeof target);
-    if (length > 0 && length < ssize_t(sizeof target)) {
-        const QByteArray named(target, length);
-        return resolvedPlace(named.startsWith('/') ? named : folderOf(path) + '/' + named, links + 1);
-    }
-    const QByteArray folder = resolvedPlace(folderOf(path), links);
-    if (folder.isEmpty())
-        return {};
-    return (folder == "/" ? QByteArray() : folder) + path.mid(path.lastIndexOf('/'));
-}
-
 // Whether another account could replace what this folder holds, and how: the folder is another
 // account's, or every account may change it and no sticky bit keeps each to its own entries. Root's
 // folders, such as /home or /tmp, are fine: root could replace anything anyway. Empty when neither.
-QString othersMayReplaceIn(const struct stat& folder)
+QString othersMayReplaceIn(const struct stat& folder, uid_t user)
 {
-    if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
+    if (folder.st_uid != user && folder.st_uid != 0)
         return QStringLiteral("a folder of another account");
-    if (S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX))
+    if ((folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX))
         return QStringLiteral("a folder that every account may change");
     return {};
 }
 
-// Why a file saved through a link may not go to this place, the link resolved; empty when it may:
-// only the user's own file, or none yet, in a folder others may not replace it in.
-QString linkedPlaceProblem(const QByteArray& place)
+enum class Judging { Off, On };
+
+// A path followed from the root as the system follows it, one name at a time.
+struct Way {
+    // Where the entry is, or where making it would put it: every link resolved, a link to nothing
+    // standing for what it names. Empty when the path leads nowhere (a loop, a folder that cannot
+    // be searched), or when judging stopped.
+    QByteArray place;
+    // When judged: the first folder on the way that another account could replace what it holds
+    // in, named, and why; empty when there is none.
+    QString problem;
+};
+
+// Follows the path, judging each folder a name is looked up in: every folder from the root down to
+// the entry's own, the one each link is in, and, for an entry still to be made, down to the first
+// folder that exists on the way. Whoever may change any of them could swap what lies below for
+// their own. One lstat a name, and a readlink a link.
+Way follow(const QByteArray& path, Judging judging)
 {
-    if (place.isEmpty())
+    struct stat root {};
+    if (::stat("/", &root) != 0)
+        return {};
+    QByteArray place = "/";
+    struct stat folder = root;
+    // The names still to look up, the next one last.
+    QByteArrayList ahead = path.split('/');
+    std::reverse(ahead.begin(), ahead.end());
+    int links = 0;
+    bool linked = false;
+    const uid_t user = ::geteuid();
+    while (!ahead.isEmpty()) {
+        const QByteArray name = ahead.takeLast();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            place = folderOf(place);
+            if (::stat(place.constData(), &folder) != 0)
+                return {};
+            continue;
+        }
+        if (!S_ISDIR(folder.st_mode))
+            return {};
+        if (judging == Judging::On) {
+            const QString others = othersMayReplaceIn(folder, user);
+            if (!others.isEmpty())
+                return {{},
+                        (linked ? QStringLiteral("it is a link into ") : QStringLiteral("it is in ")) +
+                            QFile::decodeName(place) + QStringLiteral(", ") + others};
+        }
+        const QByteArray next = (place == "/" ? QByteArray() : place) + '/' + name;
+        struct stat entry {};
+        if (::lstat(next.constData(), &entry) != 0) {
+            if (errno != ENOENT)
+                return {};
+            // Nothing is there yet: the rest would be made as it is named.
+            place = next;
+            while (!ahead.isEmpty()) {
+                const QByteArray rest = ahead.takeLast();
+                if (!rest.isEmpty() && rest != ".")
+                    place += '/' + rest;
+            }
+            return {place, {}};
+        }
+        if (S_ISLNK(entry.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t length = ::readlink(next.constData(), target, sizeof target);
+            if (++links > MostLinks || length <= 0 || length >= ssize_t(sizeof target))
+                return {};
+            const QByteArray named(target, length);
+            QByteArrayList names = named.split('/');
+            std::reverse(names.begin(), names.end());
+            ahead += names;
+            if (named.startsWith('/')) {
+                place = "/";
+                folder = root;
+            }
+            linked = true;
+            continue;
+        }
+        place = next;
+        folder = entry;
+    }
+    return {place, {}};
+}
+
+// Why a file saved through a link may not go where the link leads; empty when it may: only the
+// user's own file, or none yet, on a way where no folder fails the rule.
+QString linkedPlaceProblem(const Way& way)
+{
+    if (!way.problem.isEmpty())
+        return way.problem;
+    if (way.place.isEmpty())
         return QStringLiteral("it is a link that leads nowhere");
     struct stat info {};
-    if (::stat(place.constData(), &info) == 0) {
+    if (::stat(way.place.constData(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
             return QStringLiteral("it is a link to something that is not a regular file");
         if (info.st_uid != ::geteuid())
@@ -110,10 +176,9 @@ QString linkedPlaceProblem(const QByteArray& place)
     } else if (errno != ENOENT) {
         return QStringLiteral("it is a link that leads nowhere");
     }
-    if (::stat(folderOf(place).constData(), &info) != 0)
+    if (::stat(folderOf(way.place).constData(), &info) != 0)
         return QStringLiteral("it is a link into a folder that is missing");
-    const QString others = othersMayReplaceIn(info);
-    return others.isEmpty() ? QString() : QStringLiteral("it is a link into ") + others;
+    return {};
 }
 
 } // namespace
@@ -185,11 +250,17 @@ bool restrict(const FolderItem& item)
 
 void restrictFolder(const FolderItem& folder)
 {
-    const QByteArray path = nativePath(folder);
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    // The user's own link stands for the folder it leads to, where the user chose to keep it, unless
+    // another account could have led it elsewhere: then nothing is changed through it.
+    const bool ownLink = ::lstat(nativePath(folder).constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
+                         info.st_uid == ::geteuid();
+    const QByteArray path = ownLink ? follow(nativePath(folder), Judging::On).place : nativePath(folder);
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid())
         return;
-    restrict(folder);
+    const FolderItem place(QFile::decodeName(path));
+    restrict(place);
     DIR* entries = ::opendir(path.constData());
     if (!entries)
         return;
@@ -199,7 +270,7 @@ void restrictFolder(const FolderItem& folder)
             ::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if ((S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && info.st_uid == ::geteuid())
-            restrict(folder.child(QFile::decodeName(name)));
+            restrict(place.child(QFile::decodeName(name)));
     }
     ::closedir(entries);
 }
@@ -213,29 +284,20 @@ QString foreignOwnership(const FolderItem& item)
 {
     const QByteArray path = nativePath(item);
     struct stat info {};
-    if (::stat(path.constData(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
-            return {};
-        if (info.st_uid != ::geteuid())
-            return QStringLiteral("it belongs to another account");
-    }
-    const QByteArray place = resolvedPlace(path);
-    if (place.isEmpty())
+    const bool exists = ::stat(path.constData(), &info) == 0;
+    if (exists && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
         return {};
-    // Whoever may change the folder it is in, or the first one there is on the way to it (the rest
-    // this program would make), can replace it.
-    QByteArray holder = folderOf(place);
-    while (::stat(holder.constData(), &info) != 0 && holder != "/")
-        holder = folderOf(holder);
-    const QString others = othersMayReplaceIn(info);
-    if (others.isEmpty())
-        return {};
-    return (place == path ? QStringLiteral("it is in ") : QStringLiteral("it is a link into ")) + others;
+    const QString problem = follow(path, Judging::On).problem;
+    if (!problem.isEmpty())
+        return problem;
+    if (exists && info.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another account");
+    return {};
 }
 
 QString placeOf(const FolderItem& item)
 {
-    return QFile::decodeName(resolvedPlace(nativePath(item)));
+    return QFile::decodeName(follow(nativePath(item), Judging::Off).place);
 }
 
 std::optional<QString> savingPlace(const FolderItem& file, QString& problem)
@@ -252,11 +314,11 @@ std::optional<QString> savingPlace(const FolderItem& file, QString& problem)
         return std::nullopt;
     }
     // Saving replaces what the link leads to, and puts a new file in its folder.
-    const QByteArray place = resolvedPlace(path);
-    problem = linkedPlaceProblem(place);
+    const Way way = follow(path, Judging::On);
+    problem = linkedPlaceProblem(way);
     if (!problem.isEmpty())
         return std::nullopt;
-    return QFile::decodeName(place);
+    return QFile::decodeName(way.place);
 }
 
 } // namespace PrivateFiles

@@ -13,7 +13,9 @@ class FolderItem;
 //
 // Another account could replace what a folder holds when the folder is that account's, or when every
 // account may change it and it has no sticky bit. Root's folders, such as /home or /tmp, are fine.
-// That one rule judges the folder a support folder is in and the folder a link saves into.
+// Whoever could replace what any folder on the way holds could swap the rest of the way for their
+// own, so that one rule judges every folder from the root down to a support folder, and down to
+// where a link saves into, links followed.
 //
 // Some file systems keep modes of their own and refuse every change (vfat and exFAT as desktops
 // mount them, some network shares). There a mode change that fails counts as done: the folder or
@@ -33,15 +35,18 @@ bool createFile(const FolderItem& file);
 bool restrict(const FolderItem& item);
 // Makes a folder of the user's own private as restrict() does, and each file and folder of the
 // user's own in it, so that one left open (by a umask of 000, a restore from a backup) is the user's
-// alone again. A link in it, and an entry of another account's, is left as it is; anything but a
-// folder of the user's own is left alone, silently, for the caller's checks to judge.
+// alone again; a link of the user's own stands for the folder it leads to, unless a folder on the
+// way there is one another account could replace what it holds in. A link in it, and an entry of
+// another account's, is left as it is; anything but a folder of the user's own is left alone,
+// silently, for the caller's checks to judge. No folder above it is changed.
 void restrictFolder(const FolderItem& folder);
 // Gives the open file of the user's own this mode; false, with errno, when that failed.
 bool setMode(int descriptor, const FolderItem& file, mode_t mode);
-// Why the entry, or one made at its path, would not be the user's alone: it belongs to another
-// account, or another account could replace it in the folder it is in, or would be made in (the
-// first folder there is on the way to it). Links are followed. Empty when none holds, and for
-// anything but a folder or a regular file.
+// Why the entry, or one made at its path, would not be the user's alone: another account could
+// replace what a folder on its way holds (each folder from the root down to the one it is in, or
+// down to the first one there is on the way to it, links followed, the folder each link is in too),
+// and the text names the first such folder; or it belongs to another account. Empty when none
+// holds, and for anything but a folder or a regular file.
 QString foreignOwnership(const FolderItem& item);
 // Where the entry is, or where making it would put it: the path with every link resolved, a link to
 // nothing standing for what it names. Empty when the path leads nowhere (a loop, a folder that
@@ -49,8 +54,9 @@ QString foreignOwnership(const FolderItem& item);
 QString placeOf(const FolderItem& item);
 // Where a file saved at this path goes: the path itself when nothing or a regular file stands
 // there; for a link, or a chain of them, the place it leads to, when that is a regular file of the
-// user's own, or nothing yet, in a folder others may not replace it in. Nothing, with `problem`
-// telling why, for anything else, which stays as it is; `problem` is empty otherwise.
+// user's own, or nothing yet, and no folder on the way to it (the link's own included) is one others
+// may replace it in. Nothing, with `problem` telling why, for anything else, which stays as it is;
+// `problem` is empty otherwise.
 std::optional<QString> savingPlace(const FolderItem& file, QString& problem);
 
 } // namespace PrivateFiles

@@ -274,7 +274,7 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<Standing>("standing");
     // The messages of the start, and of saving the settings afterwards when the program runs;
-    // "<path>" stands for the entry's path.
+    // "<path>" stands for the entry's path, "<others>" for the folder of another account's.
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("runs");
 
@@ -298,7 +298,8 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
         << QStringList{unreadSettings, unsaved + QStringLiteral("it is not a regular file")} << true;
     QTest::newRow("Preferences.txt: link into a folder of another account")
         << "Preferences.txt" << Standing::LinkIntoFolderOfAnotherAccount
-        << QStringList{unsaved + QStringLiteral("it is a link into a folder of another account")} << true;
+        << QStringList{unsaved + QStringLiteral("it is a link into <others>, a folder of another account")}
+        << true;
     // Saved through the link, which stays.
     QTest::newRow("Preferences.txt: link to a file of the user's")
         << "Preferences.txt" << Standing::LinkToFileOfTheUser << QStringList() << true;
@@ -329,7 +330,8 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
         << "vellodrin" << Standing::Folder << QStringList{notRegularDatabase} << false;
     QTest::newRow("database: link into a folder of another account")
         << "vellodrin" << Standing::LinkIntoFolderOfAnotherAccount
-        << QStringList{refusedDatabase.arg(QStringLiteral("it is a link into a folder of another account"))}
+        << QStringList{refusedDatabase.arg(
+               QStringLiteral("it is a link into <others>, a folder of another account"))}
         << false;
     QTest::newRow("database: another account's")
         << "vellodrin" << Standing::OfAnotherAccount
@@ -358,7 +360,8 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
         << "" << Standing::LinkToDevice << QStringList{notAFolder} << false;
     QTest::newRow("support folder: link into a folder of another account")
         << "" << Standing::LinkIntoFolderOfAnotherAccount
-        << QStringList{refusedFolder.arg(QStringLiteral("it is a link into a folder of another account"))}
+        << QStringList{refusedFolder.arg(
+               QStringLiteral("it is a link into <others>, a folder of another account"))}
         << false;
     QTest::newRow("support folder: another account's")
         << "" << Standing::OfAnotherAccount
@@ -409,6 +412,9 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
                                         (name.isEmpty() ? QStringLiteral("Vellodrin") : name)));
         QVERIFY(QFile::link(mine + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("Vellodrin") : name),
                             path));
+        // As a dotfiles folder may leave it.
+        if (name.isEmpty())
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
         break;
     case Standing::ChainOfLinks:
     case Standing::ChainOfLinksPastTheLimit: {
@@ -437,7 +443,10 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         OddFiles::make(path, oddKind(standing));
         break;
     }
-    const QString before = OddFiles::describe(path) + OddFiles::describe(others);
+    QString before = OddFiles::describe(path) + OddFiles::describe(others);
+    // Behind the user's own link, a folder of the user's is made private as one reached directly is.
+    if (standing == Standing::LinkToFolderOfTheUser)
+        before.replace(QStringLiteral("mode 755"), QStringLiteral("mode 700"));
     const QString linkedTo = QFile::symLinkTarget(path);
 
     {
@@ -450,7 +459,8 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         const Watchdog watchdog(2 * PatienceDuration, "Saving the settings");
         WindowP().RecordSettings();
     }
-    QCOMPARE(run.dialogs.messages(), messages.replaceInStrings(QStringLiteral("<path>"), path));
+    QCOMPARE(run.dialogs.messages(), messages.replaceInStrings(QStringLiteral("<path>"), path)
+                                         .replaceInStrings(QStringLiteral("<others>"), others));
     if (standing != Standing::LinkToFileOfTheUser && standing != Standing::ChainOfLinks) {
         QCOMPARE(OddFiles::describe(path) + OddFiles::describe(others), before);
         return;

@@ -34,8 +34,11 @@ namespace {
 enum class DataHome {
     OfAnotherAccount,                // mode 0777, as a shared folder
     MissingInFolderOfAnotherAccount, // its parts to be made in one
+    InFolderOfAnotherAccount,        // the user's, two levels below one of another account's
     AnyAccountMayChange,             // of the user's, 0777 without the sticky bit
     StickyAnyAccountMayChange,       // 01777, as /tmp
+    BelowAnyAccountMayChange,        // the user's, in a folder of the user's that is 0777
+    BelowStickyAnyAccountMayChange,  // the same, 01777
     HomeOfAnotherAccount,            // ~/.local/share of the account whose HOME root runs with
     LinkIntoFolderAnyAccountMayChange,
 };
@@ -135,21 +138,31 @@ void TestStartup::supportFolderIsPrivate_data()
     QTest::addColumn<mode_t>("folderMode");
     QTest::addColumn<mode_t>("fileMode");
     QTest::addColumn<mode_t>("umask");
-    QTest::newRow("first start") << mode_t(0) << mode_t(0) << mode_t(022);
-    QTest::newRow("first start, no umask") << mode_t(0) << mode_t(0) << mode_t(0);
-    QTest::newRow("first start, umask that takes the owner's bits") << mode_t(0) << mode_t(0) << mode_t(0277);
-    QTest::newRow("folder and files that others could read") << mode_t(0755) << mode_t(0644) << mode_t(022);
+    // Whether the data home holds a link of the user's own to the folder, kept in a dotfiles folder.
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("first start") << mode_t(0) << mode_t(0) << mode_t(022) << false;
+    QTest::newRow("first start, no umask") << mode_t(0) << mode_t(0) << mode_t(0) << false;
+    QTest::newRow("first start, umask that takes the owner's bits")
+        << mode_t(0) << mode_t(0) << mode_t(0277) << false;
+    QTest::newRow("folder and files that others could read")
+        << mode_t(0755) << mode_t(0644) << mode_t(022) << false;
     QTest::newRow("folder and files that others could change, as a umask of 000 leaves them")
-        << mode_t(0777) << mode_t(0666) << mode_t(022);
+        << mode_t(0777) << mode_t(0666) << mode_t(022) << false;
+    QTest::newRow("folder and files that others could read, through a link")
+        << mode_t(0755) << mode_t(0644) << mode_t(022) << true;
+    QTest::newRow("folder and files that others could change, through a link")
+        << mode_t(0777) << mode_t(0666) << mode_t(022) << true;
 }
 
 // Whatever the umask, the addresses and settings are the user's alone; a folder of the user's own,
-// and what it holds, that others could read or change is made private at start, and used.
+// and what it holds, that others could read or change is made private at start, and used, also
+// through a link of the user's own; the folders above it stay as they are.
 void TestStartup::supportFolderIsPrivate()
 {
     QFETCH(mode_t, folderMode);
     QFETCH(mode_t, fileMode);
     QFETCH(mode_t, umask);
+    QFETCH(bool, linked);
     ProgramRun run;
     const QString folder = run.supportFolder();
     const QStringList files = {QStringLiteral("Preferences.txt"), QStringLiteral("Domain.txt"),
@@ -165,11 +178,21 @@ void TestStartup::supportFolderIsPrivate()
         QCOMPARE(::chmod(QFile::encodeName(lock).constData(), fileMode), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
     }
+    const QString dotfiles = run.environment.path() + QStringLiteral("/dotfiles");
+    if (linked) {
+        QVERIFY(QDir().mkpath(dotfiles));
+        QCOMPARE(::chmod(QFile::encodeName(dotfiles).constData(), 0755), 0);
+        QVERIFY(QDir().rename(folder, dotfiles + QStringLiteral("/Vellodrin")));
+        QVERIFY(QFile::link(dotfiles + QStringLiteral("/Vellodrin"), folder));
+    }
     const mode_t before = ::umask(umask);
     run.start();
     ::umask(before);
     QVERIFY(!App().isQuitting());
     QVERIFY(ImplicitInstance<class Window1>::existing());
+    QCOMPARE(QFileInfo(folder).isSymLink(), linked);
+    if (linked)
+        QCOMPARE(TestFiles::modeOf(dotfiles), mode_t(0755));
     QCOMPARE(TestFiles::modeOf(folder), mode_t(0700));
     for (const QString& name : files)
         QCOMPARE(TestFiles::modeOf(folder + QLatin1Char('/') + name), mode_t(0600));
@@ -232,19 +255,26 @@ void TestStartup::foldersMadeOnTheWayArePrivate()
 void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused_data()
 {
     QTest::addColumn<DataHome>("dataHome");
-    // Empty when the program runs.
+    // Empty when the program runs; %1 stands for the test's folder.
     QTest::addColumn<QString>("problem");
-    const QString ofAnother = QStringLiteral("it is in a folder of another account");
-    const QString anyone = QStringLiteral("it is in a folder that every account may change");
-    QTest::newRow("data home of another account") << DataHome::OfAnotherAccount << ofAnother;
+    const QString others = QStringLiteral("it is in %1/others, a folder of another account");
+    const QString anyone = QStringLiteral("it is in %1/open, a folder that every account may change");
+    QTest::newRow("data home of another account") << DataHome::OfAnotherAccount << others;
     QTest::newRow("data home to be made in a folder of another account")
-        << DataHome::MissingInFolderOfAnotherAccount << ofAnother;
+        << DataHome::MissingInFolderOfAnotherAccount << others;
+    QTest::newRow("data home below a folder of another account")
+        << DataHome::InFolderOfAnotherAccount << others;
     QTest::newRow("data home any account may change") << DataHome::AnyAccountMayChange << anyone;
     QTest::newRow("data home with the sticky bit") << DataHome::StickyAnyAccountMayChange << QString();
-    QTest::newRow("root with another account's home") << DataHome::HomeOfAnotherAccount << ofAnother;
+    QTest::newRow("data home in a folder any account may change")
+        << DataHome::BelowAnyAccountMayChange << anyone;
+    QTest::newRow("data home in a folder with the sticky bit")
+        << DataHome::BelowStickyAnyAccountMayChange << QString();
+    QTest::newRow("root with another account's home")
+        << DataHome::HomeOfAnotherAccount << QStringLiteral("it is in %1/home, a folder of another account");
     QTest::newRow("link into a folder any account may change")
         << DataHome::LinkIntoFolderAnyAccountMayChange
-        << QStringLiteral("it is a link into a folder that every account may change");
+        << QStringLiteral("it is a link into %1/open, a folder that every account may change");
 }
 
 // Refused before anything is written: no folder made, no file.
@@ -255,6 +285,7 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
     ProgramRun run;
     EnvironmentOverride environment;
     const QString base = run.environment.path();
+    problem.replace(QStringLiteral("%1"), base);
     const QString others = base + QStringLiteral("/others");
     const QString open = base + QStringLiteral("/open");
     QString data = base + QStringLiteral("/data");
@@ -269,14 +300,27 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
         data = dataHome == DataHome::OfAnotherAccount ? others : others + QStringLiteral("/a/b");
         watched = others;
         break;
+    case DataHome::InFolderOfAnotherAccount:
+        data = others + QStringLiteral("/a/b");
+        QVERIFY(QDir().mkpath(data));
+        if (!OddFiles::giveToAnotherAccount(others))
+            QSKIP("Only root can give a folder to another account");
+        watched = data;
+        break;
     case DataHome::AnyAccountMayChange:
     case DataHome::StickyAnyAccountMayChange:
-        QVERIFY(QDir().mkpath(open));
-        QCOMPARE(::chmod(QFile::encodeName(open).constData(),
-                         dataHome == DataHome::AnyAccountMayChange ? 0777 : 01777),
-                 0);
-        data = open;
+    case DataHome::BelowAnyAccountMayChange:
+    case DataHome::BelowStickyAnyAccountMayChange: {
+        const bool below = dataHome == DataHome::BelowAnyAccountMayChange ||
+                           dataHome == DataHome::BelowStickyAnyAccountMayChange;
+        data = below ? open + QStringLiteral("/a") : open;
+        QVERIFY(QDir().mkpath(data));
+        const bool sticky = dataHome == DataHome::StickyAnyAccountMayChange ||
+                            dataHome == DataHome::BelowStickyAnyAccountMayChange;
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), sticky ? 01777 : 0777), 0);
+        watched = data;
         break;
+    }
     case DataHome::HomeOfAnotherAccount: {
         const QString home = base + QStringLiteral("/home");
         data = home + QStringLiteral("/.local/share");

@@ -29,8 +29,8 @@ private slots:
     void oddFilesAreLeftAlone();
     void linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data();
     void linksAreSavedThroughOnlyToFilesOfTheUsersOwn();
-    void oneRuleForFoldersOthersMayReplaceIn_data();
-    void oneRuleForFoldersOthersMayReplaceIn();
+    void oneRuleForEveryFolderOnTheWay_data();
+    void oneRuleForEveryFolderOnTheWay();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
     void privateFileKeepsOnlyItsOwnersBits_data();
@@ -229,7 +229,7 @@ Q_DECLARE_METATYPE(Behind)
 void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data()
 {
     QTest::addColumn<Behind>("behind");
-    // Empty when the file behind the link is saved.
+    // Empty when the file behind the link is saved; %1 stands for the folder it is in.
     QTest::addColumn<QString>("writeError");
     QTest::newRow("file of the user's") << Behind::FileOfTheUser << QString();
     QTest::newRow("chain of links to a file of the user's") << Behind::ChainToFileOfTheUser << QString();
@@ -240,10 +240,10 @@ void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data()
                             << QStringLiteral("it is a link to something that is not a regular file");
     QTest::newRow("file in a folder anyone may change")
         << Behind::FileInFolderAnyoneMayChange
-        << QStringLiteral("it is a link into a folder that every account may change");
+        << QStringLiteral("it is a link into %1, a folder that every account may change");
     QTest::newRow("file in a folder of another account")
         << Behind::FileInFolderOfAnotherAccount
-        << QStringLiteral("it is a link into a folder of another account");
+        << QStringLiteral("it is a link into %1, a folder of another account");
     QTest::newRow("file of another account")
         << Behind::FileOfAnotherAccount << QStringLiteral("it is a link to a file of another account");
 }
@@ -259,6 +259,7 @@ void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn()
     const QString mine = dir.path() + QStringLiteral("/mine");
     QString elsewhere = mine + QStringLiteral("/Preferences.txt");
     QVERIFY(QDir().mkpath(mine));
+    writeError.replace(QStringLiteral("%1"), mine);
     switch (behind) {
     case Behind::FileOfTheUser:
     case Behind::FileOfAnotherAccount:
@@ -338,50 +339,101 @@ private:
 
 } // namespace
 
-void TestStreams::oneRuleForFoldersOthersMayReplaceIn_data()
+void TestStreams::oneRuleForEveryFolderOnTheWay_data()
 {
-    // The folder a support folder is made in, or a link saves into.
-    QTest::addColumn<uint>("owner");
-    QTest::addColumn<uint>("mode");
-    // How another account could replace what the folder holds; empty when it could not.
+    // Made in this order: "path mode", the user's unless "root" or "another" follows, or
+    // "path -> target" for a link of the user's own.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("supportFolder");
+    // The first folder on its way that another account could replace what it holds in, and how;
+    // empty when there is none. %1 stands for the test's folder.
     QTest::addColumn<QString>("problem");
-    const QString ofAnother = QStringLiteral("a folder of another account");
-    const QString anyone = QStringLiteral("a folder that every account may change");
-    QTest::newRow("the user's") << uint(User) << 0700u << QString();
-    QTest::newRow("root's, as /home") << 0u << 0755u << QString();
-    QTest::newRow("another account's") << uint(Another) << 0755u << ofAnother;
-    QTest::newRow("root's, every account may change it") << 0u << 0777u << anyone;
-    QTest::newRow("root's, every account may change it, sticky, as /tmp") << 0u << 01777u << QString();
-    QTest::newRow("the user's, every account may change it") << uint(User) << 0777u << anyone;
+    const QString ofAnother = QStringLiteral("it is in %1/folder, a folder of another account");
+    const QString anyone = QStringLiteral(", a folder that every account may change");
+    const QString folderAnyone = QStringLiteral("it is in %1/folder") + anyone;
+    QTest::newRow("the user's") << QStringList{"folder 0700"} << "folder/Vellodrin" << QString();
+    QTest::newRow("root's, as /home") << QStringList{"folder 0755 root"} << "folder/Vellodrin" << QString();
+    QTest::newRow("another account's")
+        << QStringList{"folder 0755 another"} << "folder/Vellodrin" << ofAnother;
+    QTest::newRow("another account's, in the middle of the way")
+        << QStringList{"folder 0755 another", "folder/a 0755", "folder/a/b 0700"} << "folder/a/b/Vellodrin"
+        << ofAnother;
+    QTest::newRow("root's, every account may change it")
+        << QStringList{"folder 0777 root"} << "folder/Vellodrin" << folderAnyone;
+    QTest::newRow("root's, every account may change it, sticky, as /tmp")
+        << QStringList{"folder 01777 root"} << "folder/Vellodrin" << QString();
+    QTest::newRow("the user's, every account may change it")
+        << QStringList{"folder 0777"} << "folder/Vellodrin" << folderAnyone;
+    QTest::newRow("the user's, every account may change it, two levels up")
+        << QStringList{"folder 0777", "folder/a 0700"} << "folder/a/Vellodrin" << folderAnyone;
+    QTest::newRow("the user's, every account may change it, sticky, two levels up")
+        << QStringList{"folder 01777", "folder/a 0700"} << "folder/a/Vellodrin" << QString();
+    QTest::newRow("root's, every account may change it, three levels up")
+        << QStringList{"folder 0777 root", "folder/a 0700", "folder/a/b 0700"} << "folder/a/b/Vellodrin"
+        << folderAnyone;
+    QTest::newRow("link into a dotfiles folder")
+        << QStringList{"home 0755", "home/dotfiles 0755", "home/dotfiles/share 0700", "home/.local 0700",
+                       "home/.local/share -> ../dotfiles/share"}
+        << "home/.local/share/Vellodrin" << QString();
+    QTest::newRow("link into a folder below a sticky one, as /tmp")
+        << QStringList{"tmp 01777 root", "tmp/mine 0700", "home 0700", "home/data -> ../tmp/mine"}
+        << "home/data/Vellodrin" << QString();
+    QTest::newRow("link to a support folder two levels below a folder every account may change")
+        << QStringList{"open 0777", "open/a 0700", "open/a/Vellodrin 0700", "home 0700",
+                       "home/Vellodrin -> ../open/a/Vellodrin"}
+        << "home/Vellodrin" << QStringLiteral("it is a link into %1/open") + anyone;
+    QTest::newRow("link to nothing yet, below a folder every account may change")
+        << QStringList{"open 0777", "open/a 0700", "home 0700", "home/Vellodrin -> ../open/a/Vellodrin"}
+        << "home/Vellodrin" << QStringLiteral("it is a link into %1/open") + anyone;
+    QTest::newRow("link in a folder every account may change")
+        << QStringList{"open 0777", "home 0700", "open/data -> ../home"} << "open/data/Vellodrin"
+        << QStringLiteral("it is in %1/open") + anyone;
+    QTest::newRow("link in a folder every account may change, reached through another link")
+        << QStringList{"open 0777", "open/a 0700", "home 0700", "open/a/data -> ../../home", "mine -> open/a"}
+        << "mine/data/Vellodrin" << QStringLiteral("it is a link into %1/open") + anyone;
 }
 
-// A support folder made in the folder, and a file saved through a link into it, are judged alike.
-void TestStreams::oneRuleForFoldersOthersMayReplaceIn()
+// Whoever may change what a folder on the way holds could swap the rest of the way for their own:
+// a support folder, and a file saved through a link, are judged by every folder from the root down,
+// those links are in as well as those they lead through.
+void TestStreams::oneRuleForEveryFolderOnTheWay()
 {
-    QFETCH(uint, owner);
-    QFETCH(uint, mode);
+    QFETCH(QStringList, made);
+    QFETCH(QString, supportFolder);
     QFETCH(QString, problem);
     if (::geteuid() != 0)
         QSKIP("Only root can act as another account");
     QTemporaryDir dir;
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString folder = dir.path() + QStringLiteral("/folder");
-    QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(::chown(QFile::encodeName(folder).constData(), owner, owner), 0);
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+    problem.replace(QStringLiteral("%1"), dir.path());
+    for (const QString& entry : made) {
+        const QStringList parts = entry.split(QLatin1Char(' '));
+        const QString path = dir.path() + QLatin1Char('/') + parts[0];
+        const QByteArray native = QFile::encodeName(path);
+        if (parts[1] == QStringLiteral("->")) {
+            QVERIFY(QFile::link(parts[2], path));
+            QCOMPARE(::lchown(native.constData(), User, User), 0);
+            continue;
+        }
+        QCOMPARE(::mkdir(native.constData(), 0700), 0);
+        const uid_t owner = parts.size() < 3 ? User : parts[2] == QStringLiteral("root") ? uid_t(0) : Another;
+        QCOMPARE(::chown(native.constData(), owner, owner), 0);
+        QCOMPARE(::chmod(native.constData(), parts[1].toUInt(nullptr, 8)), 0);
+    }
+    // Saving through a link to where the support folder is, or would be, goes the same way.
     const FolderItem link(dir.path() + QStringLiteral("/Preferences.txt"));
-    QVERIFY(QFile::link(folder + QStringLiteral("/Preferences.txt"), link.absolutePath()));
+    QVERIFY(QFile::link(dir.path() + QLatin1Char('/') + supportFolder, link.absolutePath()));
 
     const ActingAs user(User);
     QVERIFY(user.acting());
-    QCOMPARE(PrivateFiles::foreignOwnership(FolderItem(folder + QStringLiteral("/Vellodrin"))),
-             problem.isEmpty() ? QString() : QStringLiteral("it is in ") + problem);
+    QCOMPARE(PrivateFiles::foreignOwnership(FolderItem(dir.path() + QLatin1Char('/') + supportFolder)),
+             problem);
     // What the caller held before has no say.
     QString saving = QStringLiteral("an earlier problem");
     const std::optional<QString> place = PrivateFiles::savingPlace(link, saving);
-    QCOMPARE(saving, problem.isEmpty() ? QString() : QStringLiteral("it is a link into ") + problem);
-    QCOMPARE(place,
-             problem.isEmpty() ? std::optional(folder + QStringLiteral("/Preferences.txt")) : std::nullopt);
+    QCOMPARE(saving,
+             QString(problem).replace(QStringLiteral("it is in "), QStringLiteral("it is a link into ")));
+    QCOMPARE(place.has_value(), problem.isEmpty());
 }
 
 void TestStreams::readingStopsAtItsBound_data()
