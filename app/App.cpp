@@ -88,18 +88,16 @@ void App::CreateDatabaseFile2()
     // SQLite would make the file with the umask's permissions; it keeps those of a file that exists,
     // and gives them to its journal too.
     const bool made = !myDB2->databaseFile()->exists() && PrivateFiles::createFile(*myDB2->databaseFile());
-    if (!myDB2->createDatabaseFile()) {
-        // What was there before stays, be it only an empty file.
-        if (made)
-            QFile::remove(myDB2->databaseFile()->absolutePath());
-        Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
-                            QStringLiteral("There was an error when creating a database.") +
-                            Text::endOfLine() + Text::endOfLine() + myDB2->errorMessage() +
-                            Text::endOfLine() + DatabaseFileNote());
-        quit(0);
+    if (myDB2->createDatabaseFile() && CreateAddressTables(*myDB2))
         return;
-    }
-    CreateAddressTables(*myDB2);
+    // Closed before its file goes; what was there before stays, be it only an empty file.
+    myDB2->close();
+    if (made)
+        QFile::remove(myDB2->databaseFile()->absolutePath());
+    Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
+                        QStringLiteral("There was an error when creating a database.") + Text::endOfLine() +
+                        Text::endOfLine() + myDB2->errorMessage() + Text::endOfLine() + DatabaseFileNote());
+    quit(0);
 }
 
 void App::DisplayDatabaseError2(bool rollback)

@@ -54,6 +54,7 @@ public:
     std::optional<FolderItem> dFdr3;
     std::unique_ptr<EmbeddedDatabase> myDB2;
     QString MyText06;
+    // The chime, looked for once, at start: missing then, there is none for the rest of the run.
     std::shared_ptr<Sound> MySound1;
     QString MyText07;
     QString MyText08;

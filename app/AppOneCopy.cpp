@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/core/OutgoingMailSession.h"
+#include "app/core/SendRecord.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
@@ -24,6 +25,8 @@ bool App::BecomeTheOnlyCopy()
         // A send folder that a copy left when it crashed holds a whole message, and nothing else would
         // ever remove it.
         OutgoingMailSession::removeAbandoned(AppTitle, *dFdr);
+        // Nor would a send's record that a kill cut short while it was being made (up to megabytes).
+        SendRecord::removeHalfMade(*dFdr);
         return true;
     case SingleInstance::Start::OtherAnswered:
         break;

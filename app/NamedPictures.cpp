@@ -6,17 +6,27 @@
 #include <QString>
 
 namespace {
-// Loaded pictures and masks by file name; a file that failed to load has no entry.
-QHash<QString, std::shared_ptr<Picture>> g_keptPictures;
-std::shared_ptr<Sound> g_chime;
-bool g_chimeLookedFor = false;
+// Loaded pictures and masks by file name, those of the package the program runs from; a file that
+// failed to load has no entry. Pointed at another package (as tests point it), the program looks in
+// that one.
+QHash<QString, std::shared_ptr<Picture>>& keptPictures()
+{
+    static QString package;
+    static QHash<QString, std::shared_ptr<Picture>> pictures;
+    if (const QString executable = ApplicationPackage::executableFile().absolutePath();
+        executable != package) {
+        package = executable;
+        pictures.clear();
+    }
+    return pictures;
+}
 
 std::shared_ptr<Picture> keptPicture(const char* file, const char* maskFile = nullptr)
 {
     const QString fileName = QString::fromLatin1(file);
-    const auto kept = g_keptPictures.constFind(fileName);
-    if (kept != g_keptPictures.constEnd())
-        return kept.value();
+    QHash<QString, std::shared_ptr<Picture>>& kept = keptPictures();
+    if (const auto found = kept.constFind(fileName); found != kept.constEnd())
+        return found.value();
     const auto resources = ApplicationPackage::resourcesFolder();
     if (!resources)
         return nullptr;
@@ -25,7 +35,7 @@ std::shared_ptr<Picture> keptPicture(const char* file, const char* maskFile = nu
         return nullptr;
     if (maskFile)
         picture->drawIntoMask(keptPicture(maskFile).get());
-    g_keptPictures.insert(fileName, picture);
+    kept.insert(fileName, picture);
     return picture;
 }
 } // namespace
@@ -48,17 +58,6 @@ void LoadMainWindowPictures()
 
 std::shared_ptr<Sound> Done()
 {
-    if (!g_chimeLookedFor) {
-        g_chimeLookedFor = true;
-        if (const auto resources = ApplicationPackage::resourcesFolder())
-            g_chime = Sound::open(resources->child(QStringLiteral("Done.wav")));
-    }
-    return g_chime;
-}
-
-void forgetNamedPicturesForTesting()
-{
-    g_keptPictures.clear();
-    g_chime.reset();
-    g_chimeLookedFor = false;
+    const auto resources = ApplicationPackage::resourcesFolder();
+    return resources ? Sound::open(resources->child(QStringLiteral("Done.wav"))) : nullptr;
 }

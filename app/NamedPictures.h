@@ -6,9 +6,9 @@
 #include <memory>
 
 // One of the program's pictures, a file in the package's Resources folder, called like a function
-// (`Okay()`). It is kept once it has loaded; until then every call looks for its file again, so a
-// timer asking four times a second costs nothing once the picture is there. When it loads, its mask
-// (`Okay.mask()`, kept likewise) is drawn into it.
+// (`Okay()`). It is kept once it has loaded, for as long as the program runs from that package; until
+// then every call looks for its file again, so a timer asking four times a second costs nothing once
+// the picture is there. When it loads, its mask (`Okay.mask()`, kept likewise) is drawn into it.
 class NamedPicture {
 public:
     constexpr NamedPicture(const char* file, const char* maskFile) : m_file(file), m_maskFile(maskFile) {}
@@ -32,9 +32,5 @@ inline constexpr NamedPicture prefs{"prefs.png", "prefs_mask.jpg"},
 // zone's backdrop), for a start that has time to spare before it builds the window.
 void LoadMainWindowPictures();
 
-// The chime "Done.wav". Only the first call looks for it: if it was not there then, there is no
-// chime for the rest of the run.
+// The chime "Done.wav", looked for at each call; nothing when it is not there.
 std::shared_ptr<Sound> Done();
-
-// Tests only: forgets every kept picture and the chime, as at start of the run.
-void forgetNamedPicturesForTesting();

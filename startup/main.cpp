@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFont>
 
+#include <csignal>
+
 namespace {
 
 // Placing its windows is part of the program's job, which Wayland does not allow; when the session
@@ -47,6 +49,10 @@ int refuse(int argc, char* argv[], const QString& refusal)
 
 int main(int argc, char* argv[])
 {
+    // A write past the largest file the system allows (ulimit -f) then fails with EFBIG, which every
+    // write checks and tells of, rather than ending the program without a word and a file half
+    // written. Set before any thread starts, for all of them.
+    std::signal(SIGXFSZ, SIG_IGN);
     preferX11();
     // Decided before Qt starts, so that nothing of a refused start reaches the session.
     const QString refusal = SupportFolderRefusal(SupportFolder());

@@ -5,19 +5,27 @@
 
 namespace {
 
-const char* const CreateStatements[] = {
-    "create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName Text, AddName Text, x1 "
-    "Text, x2 "
-    "Text, x3 Text)",
-    "create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)",
-    "create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text, x1 Text, x2 Text, x3 Text, x4 Text, x5 "
-    "Text)",
-    "create table Unknown1 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
-    "theDate "
-    "Date, theTime Timestamp)",
-    "create table Unknown2 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
-    "theDate "
-    "Date, theTime Timestamp)",
+struct CreateStatement {
+    const char* sql;
+    // "Group" is a reserved word: that statement always fails, so its table is never made, and nothing
+    // uses it.
+    bool failsAlways = false;
+};
+
+const CreateStatement CreateStatements[] = {
+    {"create table Email1 (ID Integer NOT NULL PRIMARY KEY, EAddress Text, FullName Text, AddName Text, x1 "
+     "Text, x2 "
+     "Text, x3 Text)"},
+    {"create table Email2 (ID Integer NOT NULL PRIMARY KEY, EAddress Text)"},
+    {"create table Group (ID Integer NOT NULL PRIMARY KEY, Name Text, x1 Text, x2 Text, x3 Text, x4 Text, x5 "
+     "Text)",
+     true},
+    {"create table Unknown1 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
+     "theDate "
+     "Date, theTime Timestamp)"},
+    {"create table Unknown2 (ID Integer NOT NULL PRIMARY KEY, x1 Text, x2 Text, x3 Text, x4 Text, x5 Text, "
+     "theDate "
+     "Date, theTime Timestamp)"},
 };
 
 std::unique_ptr<EmbeddedDatabase>& headStart()
@@ -42,10 +50,14 @@ void SetUpAddressDatabase(EmbeddedDatabase& db, const FolderItem& supportFolder)
     db.setBusyTimeout(5000);
 }
 
-void CreateAddressTables(EmbeddedDatabase& db)
+DatabaseResult CreateAddressTables(EmbeddedDatabase& db)
 {
-    for (const char* statement : CreateStatements)
-        static_cast<void>(db.sqlExecute(QString::fromLatin1(statement)));
+    for (const CreateStatement& statement : CreateStatements) {
+        DatabaseResult result = db.sqlExecute(QString::fromLatin1(statement.sql));
+        if (!result && !statement.failsAlways)
+            return result;
+    }
+    return {};
 }
 
 void StartOpeningAddressDatabase()

@@ -26,9 +26,10 @@ FolderItem AddressDatabaseFile(const FolderItem& supportFolder);
 // committed by itself, and a wait for a lock that another program holds briefly.
 void SetUpAddressDatabase(EmbeddedDatabase& db, const FolderItem& supportFolder);
 
-// Creates the tables of a new address database, the same in every one. A statement that fails is
-// passed over: "Group" is a reserved word, so that table is never made, and nothing uses it.
-void CreateAddressTables(EmbeddedDatabase& db);
+// Creates the tables of a new address database, the same in every one: "Group" is a reserved word, so
+// that table is never made, and nothing uses it. Stops at any other statement that fails (a full
+// disk, say), with its error, which the database keeps as its last.
+DatabaseResult CreateAddressTables(EmbeddedDatabase& db);
 
 // Deriving the database key takes tens of milliseconds, which the program would otherwise spend
 // waiting before its first window. Called first thing, this begins opening an existing address

@@ -38,20 +38,3 @@ SendReport SendCutShortReport(const QString& appTitle, const SendCutShort& cutSh
 
 // Why the record of a send that a start told of comes back at the next start.
 QString SendRecordKeptNote(const QString& appTitle, const QString& recordPath, const QString& why);
-
-// What the end of a send tells: the failures, or what a stop left unsent, and where the record could
-// not be kept; empty when every message went out and was recorded.
-SendReport SendEndReport(const QString& appTitle, const Mailing& mailing);
-
-// The box with which a start tells of a send that an earlier run did not tell to its end (it was
-// killed, or the session ended, during the send or while its report was up): the document, the
-// recipients it did not reach, the one whose message was going out then, and those whose fate the
-// record could not keep; or why the send's record could not be read.
-SendReport SendCutShortReport(const QString& appTitle, const SendCutShort& cutShort);
-
-// Why the record of a send that a start told of comes back at the next start.
-QString SendRecordKeptNote(const QString& appTitle, const QString& recordPath, const QString& why);
-
-// The paragraph that tells, at the end of a send, from which recipient on its record could not be
-// kept, and why; empty when it was kept throughout.
-QString SendUnrecordedNote(const QString& appTitle, const Mailing& mailing);

@@ -216,3 +216,8 @@ bool SendRecord::removeLeft(const SendCutShort& told, QString& why)
     why = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
+
+void SendRecord::removeHalfMade(const FolderItem& supportFolder)
+{
+    JournalFile::removeHalfMade(supportFolder.child(recordName));
+}

@@ -64,6 +64,9 @@ public:
     // Takes away the record that readLeft() read (a link goes, not what it leads to). False, with
     // `why`, when it could not.
     static bool removeLeft(const SendCutShort& told, QString& why);
+    // Removes what a kill left of a record while it was being made, which no send ever went on from:
+    // nothing is told of it. Only while no other copy of the program can be making one.
+    static void removeHalfMade(const FolderItem& supportFolder);
 
 private:
     void write(const QByteArray& line, std::optional<qsizetype> recipient);

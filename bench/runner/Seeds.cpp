@@ -13,9 +13,8 @@ QString Seeds::database(int recipients)
     EmbeddedDatabase db;
     db.setEncryptionKey(QString::fromLatin1(BuildSettings::DatabaseKey));
     db.setDatabaseFile(FolderItem(path));
-    if (!db.createDatabaseFile())
+    if (!db.createDatabaseFile() || !CreateAddressTables(db))
         return {};
-    CreateAddressTables(db);
     const QString sender = ProgramFiles::senderAddress;
     const QString name = ProgramFiles::senderName;
     ScopedTransaction transaction(db);

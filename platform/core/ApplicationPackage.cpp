@@ -1,12 +1,12 @@
 #include "platform/core/ApplicationPackage.h"
 
+#include "platform/core/ScopedOverride.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
 namespace ApplicationPackage {
 namespace {
-QString g_executableOverride;
-
 // The executable's parent's parent.
 std::optional<FolderItem> packageFolder()
 {
@@ -17,9 +17,8 @@ std::optional<FolderItem> packageFolder()
 
 FolderItem executableFile()
 {
-    if (!g_executableOverride.isEmpty())
-        return FolderItem(g_executableOverride);
-    return FolderItem(QCoreApplication::applicationFilePath());
+    Executable running{QCoreApplication::applicationFilePath()};
+    return FolderItem(ScopedOverride<Executable>::current(running).path);
 }
 
 std::optional<FolderItem> resourcesFolder()
@@ -62,11 +61,6 @@ QFunctionPointer moduleFunction(const QString& fileName, const char* symbol, con
         qWarning("%s %s could not be loaded: %s", lacking, qUtf8Printable(file->absolutePath()),
                  qUtf8Printable(library.errorString()));
     return function;
-}
-
-void setExecutableFileForTesting(const QString& path)
-{
-    g_executableOverride = path;
 }
 
 } // namespace ApplicationPackage

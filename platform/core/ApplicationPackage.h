@@ -10,6 +10,12 @@
 // The package the program runs from: <package>/bin/<executable> beside <package>/Resources and
 // <package>/lib/<executable>/.
 namespace ApplicationPackage {
+// The executable the package is found from: the running one, unless a test stands another in
+// (ScopedOverride<ApplicationPackage::Executable>) to point the program at another package layout.
+struct Executable {
+    QString path;
+};
+
 FolderItem executableFile();
 // The package's "Resources": the child of the executable's parent's parent.
 std::optional<FolderItem> resourcesFolder();
@@ -23,6 +29,4 @@ std::optional<FolderItem> moduleFile(const QString& fileName);
 // begins with `lacking` ("No sound: the sound player module"), when the module is missing or does
 // not load.
 QFunctionPointer moduleFunction(const QString& fileName, const char* symbol, const char* lacking);
-// Tests point the program at another package layout.
-void setExecutableFileForTesting(const QString& path);
 } // namespace ApplicationPackage

@@ -2,7 +2,9 @@
 
 #include "platform/core/FolderItem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +13,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+constexpr char temporarySuffix[] = ".XXXXXX";
+// mkostemp puts as many letters and digits in the place of the X's.
+constexpr int temporaryLetters = sizeof temporarySuffix - 2;
+} // namespace
 
 JournalFile::~JournalFile()
 {
@@ -25,7 +33,7 @@ bool JournalFile::create(const FolderItem& file, const QByteArray& text)
     m_error.clear();
     const QByteArray path = QFile::encodeName(file.absolutePath());
     // mkostemp makes the file 0600 whatever the umask, under a name nobody else can have taken.
-    QByteArray temporary = path + ".XXXXXX";
+    QByteArray temporary = path + temporarySuffix;
     m_descriptor = ::mkostemp(temporary.data(), O_APPEND | O_CLOEXEC);
     if (m_descriptor < 0)
         return failed();
@@ -95,6 +103,26 @@ bool JournalFile::remove()
         return failed();
     m_path.clear();
     return true;
+}
+
+void JournalFile::removeHalfMade(const FolderItem& file)
+{
+    const std::optional<FolderItem> folder = file.parent();
+    if (!folder)
+        return;
+    const QRegularExpression temporary(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.name()) +
+                                            QStringLiteral("\\.[A-Za-z0-9]{%1}").arg(temporaryLetters)));
+    const QDir dir(folder->absolutePath());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat found {};
+        // Looked at once more right before it goes, the entry itself rather than what a link there
+        // leads to.
+        if (temporary.match(name).hasMatch() && ::lstat(path.constData(), &found) == 0 &&
+            S_ISREG(found.st_mode) && found.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
 }
 
 bool JournalFile::failed()

@@ -33,6 +33,11 @@ public:
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
 
+    // Removes what a create() of `file` that was cut short (a kill) left beside it: regular files of
+    // this user's under a name of exactly the shape of its temporary files. Links and everything else
+    // stay.
+    static void removeHalfMade(const FolderItem& file);
+
 private:
     // Writes all the bytes at the end, counting them in size().
     bool writeAll(const QByteArray& bytes);

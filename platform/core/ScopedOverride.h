@@ -3,9 +3,10 @@
 #include <utility>
 
 // The one way a test stands something in for a service of type T (the dialogs, the desktop, the
-// scripts): while an override lives, the service in use is its stand-in; when it ends, the one in
-// use before it is back. Overrides nest, and end in the reverse order of their start. A nullptr
-// stand-in brings the real service back for the override's lifetime. The stand-in is not owned.
+// scripts, the package's executable, the screen's area): while an override lives, the service in use
+// is its stand-in; when it ends, the one in use before it is back. Overrides nest, and end in the
+// reverse order of their start. A nullptr stand-in brings the real service back for the override's
+// lifetime. The stand-in is not owned.
 template <typename T> class ScopedOverride {
 public:
     explicit ScopedOverride(T* standIn) : m_previous(std::exchange(installed(), standIn)) {}

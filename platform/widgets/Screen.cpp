@@ -1,25 +1,13 @@
 #include "platform/widgets/Screen.h"
 
+#include "platform/core/ScopedOverride.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-std::optional<QRect>& fixedGeometry()
-{
-    static std::optional<QRect> geometry;
-    return geometry;
-}
-} // namespace
-
 QRect Screen::availableGeometry()
 {
-    if (fixedGeometry())
-        return *fixedGeometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 0, 0);
-}
-
-void Screen::setAvailableGeometryForTesting(const std::optional<QRect>& geometry)
-{
-    fixedGeometry() = geometry;
+    Area real{screen ? screen->availableGeometry() : QRect(0, 0, 0, 0)};
+    return ScopedOverride<Area>::current(real).available;
 }

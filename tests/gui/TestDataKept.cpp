@@ -6,7 +6,6 @@
 #include "platform/core/RecordSet.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/ListBox.h"
-#include "platform/widgets/Screen.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/OddFiles.h"
 #include "tests/support/Patience.h"
@@ -512,7 +511,7 @@ void TestDataKept::windowsOpenWithinReach()
     QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), opensAt);
     QVERIFY(TitleBarReachable(main));
 
-    Screen::setAvailableGeometryForTesting(screenLater);
+    run.screen.value.available = screenLater;
     if (preferencesAt.isNull())
         preferencesAt = opensAt - QPoint(0, main.toolbarHeight());
     main.PrefButton1_Action();

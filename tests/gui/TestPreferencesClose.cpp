@@ -3,7 +3,6 @@
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PushButton.h"
-#include "platform/widgets/Screen.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/Patience.h"
@@ -44,7 +43,7 @@ void TestPreferencesClose::init()
     run->writeSettings({"100", "200", "", "", "", "", "", "", "Subject"});
     run->storeAddresses({{"ann@example.com", "Ann", "Ann <ann@example.com>"}}, {"old@example.com"});
     run->start();
-    Screen::setAvailableGeometryForTesting(QRect(0, 25, 1280, 775));
+    run->screen.value.available = QRect(0, 25, 1280, 775);
 }
 
 void TestPreferencesClose::openPreferences()

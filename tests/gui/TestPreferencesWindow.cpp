@@ -18,6 +18,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/StandIn.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -84,6 +86,7 @@ private:
     FolderItem settingsFile() const { return *App().dFdr2; }
     void setStore(const QStringList& texts);
 
+    const StandIn<Screen::Area> m_screen{AvailableArea};
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<class App> m_app;
 };
@@ -91,7 +94,6 @@ private:
 void TestPreferencesWindow::initTestCase()
 {
     m_env = std::make_unique<TestEnvironment>();
-    Screen::setAvailableGeometryForTesting(AvailableArea);
     m_app = std::make_unique<class App>();
     const FolderItem support = FolderItem(m_env->dataHome()).child(QStringLiteral("Vellodrin"));
     QVERIFY(support.createAsFolder());
@@ -103,7 +105,6 @@ void TestPreferencesWindow::initTestCase()
 void TestPreferencesWindow::cleanupTestCase()
 {
     ImplicitInstance<class WindowP>::release();
-    Screen::setAvailableGeometryForTesting(std::nullopt);
     m_app.reset();
     m_env.reset();
 }
@@ -331,8 +332,14 @@ void TestPreferencesWindow::checkBoxesKeepTheirFlagFields()
     auto* checkBox = qobject_cast<CheckBox*>(w.control(box));
     auto* flagField = qobject_cast<TextField*>(w.control(flag));
     QVERIFY(checkBox && flagField);
+    // The settings that act at once, as the other windows read them.
+    const std::function<bool()> setting =
+        box == QLatin1String("CheckBoxA2")   ? [&w] { return w.RequireRestartOn(); }
+        : box == QLatin1String("CheckBoxA3") ? [&w] { return w.LaunchMailOn(); }
+                                             : std::function<bool()>();
     checkBox->setValue(false);
     flagField->clear();
+    QVERIFY(!setting || !setting());
     w.show();
     w.TabPanel1->setValue(0);
     QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
@@ -344,6 +351,8 @@ void TestPreferencesWindow::checkBoxesKeepTheirFlagFields()
             checkBox->setValue(on);
         QCOMPARE(checkBox->value(), on);
         QCOMPARE(flagField->text(), on ? QStringLiteral("1") : QStringLiteral("0"));
+        if (setting)
+            QCOMPARE(setting(), on);
     }
 }
 
@@ -425,7 +434,6 @@ void TestPreferencesWindow::setChoosesFolderOrKeepsOnCancel()
     const QString desktop = SpecialFolder::desktop().absolutePath();
     w.DefaultFieldA1->clear();
     w.DefaultFieldA1->setHelpTag(QString());
-    QVERIFY(!w.MyFolder);
 
     FakeDialogs dialogs;
     dialogs.setNextAnswer(chosen);
@@ -433,12 +441,11 @@ void TestPreferencesWindow::setChoosesFolderOrKeepsOnCancel()
     w.SetButtonA1->push();
     QCOMPARE(w.DefaultFieldA1->text(), chosen.absolutePath());
     QCOMPARE(w.DefaultFieldA1->helpTag(), chosen.absolutePath());
-    QCOMPARE(w.MyFolder, std::optional<FolderItem>(chosen));
+    QCOMPARE(w.DefaultOpenFolder(), chosen.absolutePath());
 
     w.SetButtonA1->push();
     QCOMPARE(w.DefaultFieldA1->text(), chosen.absolutePath());
     QCOMPARE(w.DefaultFieldA1->helpTag(), chosen.absolutePath());
-    QVERIFY(!w.MyFolder);
 
     // A folder deleted since it was chosen stays in the field, but the dialog starts on the Desktop.
     QVERIFY(QDir(chosen.absolutePath()).removeRecursively());

@@ -8,6 +8,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/Drops.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RefusedRemovals.h"
@@ -41,6 +42,7 @@ private slots:
     void sendLeftUnfinishedIsToldOnce_data();
     void sendLeftUnfinishedIsToldOnce();
     void recordThatCannotGoIsToldWhyAndAgain();
+    void halfMadeRecordGoesAtTheNextStart();
 
 private:
     // Runs the event loop until the program ends; the time it took, or -1 after thirty seconds.
@@ -307,6 +309,50 @@ void TestQuit::recordThatCannotGoIsToldWhyAndAgain()
         if (refused)
             record = TestFiles::contents(FolderItem(path));
     }
+}
+
+// What a kill left of a record being made, under the name it had until it was whole, goes at the next
+// start without a word; the record itself is told as before. Other names, and what is not a file of
+// the user's own under that name, stay.
+void TestQuit::halfMadeRecordGoesAtTheNextStart()
+{
+    run.reset();
+    run = std::make_unique<ProgramRun>();
+    run->writeSettings({"100", "200", "", "", "", "", "", "", ""});
+    const QString record = run->supportFolder() + QStringLiteral("/Sending.txt");
+    const QByteArray recorded = "document\t/home/ann/Note.txt\nto\ta@example.com\nbegin\nsending\t0\n";
+    TestFiles::write(FolderItem(record), recorded);
+    QStringList gone{record + QStringLiteral(".AbC123")};
+    TestFiles::write(FolderItem(gone.first()), recorded.left(30));
+    QStringList kept;
+    for (const char* suffix : {".bak", ".ABCDEFG", ".AbC12", ".AbC-12"}) {
+        kept << record + QLatin1String(suffix);
+        TestFiles::write(FolderItem(kept.last()), "kept");
+    }
+    kept << record + QStringLiteral(".Dir456");
+    QVERIFY(QDir().mkpath(kept.last()));
+    const QString target = run->environment.path() + QStringLiteral("/target");
+    TestFiles::write(FolderItem(target), "kept");
+    const QString link = record + QStringLiteral(".Lnk789");
+    QVERIFY(QFile::link(target, link));
+    kept << link;
+    const QString foreign = record + QStringLiteral(".Oth000");
+    TestFiles::write(FolderItem(foreign), "another account's");
+    // Only root may give a file away; a file of the user's own under that name goes.
+    (OddFiles::giveToAnotherAccount(foreign) ? kept : gone) << foreign;
+
+    run->start();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        run->dialogs.messages(),
+        QStringList{"Vellodrin was ended while it was sending Note.txt.\n\n"
+                    "It may have been sent to a@example.com, whose message was going out then."},
+        Patience);
+    for (const QString& path : gone)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    for (const QString& path : kept)
+        QVERIFY2(QFileInfo(path).exists(), qPrintable(path));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(TestFiles::contents(FolderItem(target)), QByteArray("kept"));
 }
 
 QTEST_MAIN(TestQuit)

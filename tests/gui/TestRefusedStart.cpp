@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,8 +21,8 @@
 #include <cerrno>
 #include <cstring>
 
-// The real program on a real X display, started as root with another account's HOME (sudo without
-// -H): it says why it will not run there, and leaves that home, and the session, as they were.
+// The real program on a real X display, started where it cannot work: it says why in a box, and ends
+// once the box is answered.
 
 namespace {
 
@@ -114,6 +115,42 @@ QStringList busesOn(const QByteArray& display)
     return found;
 }
 
+// The environment a program started from a desktop session has, as sudo leaves it: no session bus
+// named, no XDG folders but the runtime folder.
+QProcessEnvironment sessionEnvironment(const QString& home, const QString& runtime)
+{
+    QProcessEnvironment environment;
+    for (const char* kept : {"PATH", "DISPLAY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(kept))
+            environment.insert(QLatin1String(kept), qEnvironmentVariable(kept));
+    }
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+// Return answers a box once it has the focus: pressed until the program has ended. Whether any
+// window of the program showed.
+bool answerUntilEnded(QProcess& program)
+{
+    bool shown = false;
+    const QString pid = QString::number(program.processId());
+    const QDeadlineTimer deadline(PatienceDuration);
+    while (program.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        const QString windows =
+            output(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid});
+        for (const QString& window : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            shown = true;
+            output(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowfocus"), window, QStringLiteral("key"), QStringLiteral("Return")});
+        }
+        program.waitForFinished(50);
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestRefusedStart : public QObject {
@@ -121,6 +158,7 @@ class TestRefusedStart : public QObject {
 private slots:
     void initTestCase();
     void refusedAsRootWithAnotherAccountsHome();
+    void fileSizeLimitFailsWritesWithoutEndingTheProgram();
 };
 
 void TestRefusedStart::initTestCase()
@@ -132,6 +170,8 @@ void TestRefusedStart::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(hasStarted(), Patience);
 }
 
+// Started as root with another account's HOME (sudo without -H): the program says why it will not run
+// there, and leaves that home, and the session, as they were.
 void TestRefusedStart::refusedAsRootWithAnotherAccountsHome()
 {
     if (::geteuid() != 0)
@@ -151,33 +191,12 @@ void TestRefusedStart::refusedAsRootWithAnotherAccountsHome()
     QVERIFY(bus.isListening());
     const QStringList before = everything(home);
 
-    // As sudo leaves the environment: no session bus named, no XDG folders of root's.
-    QProcessEnvironment environment;
-    for (const char* kept : {"PATH", "DISPLAY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (qEnvironmentVariableIsSet(kept))
-            environment.insert(QLatin1String(kept), qEnvironmentVariable(kept));
-    }
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(sessionEnvironment(home, runtime));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(packageDir() + QStringLiteral("/bin/vellodrin"));
     QVERIFY(program.waitForStarted(Patience));
-    const QString pid = QString::number(program.processId());
-
-    // Return answers the box once it has the focus: pressed until the program has ended.
-    const QDeadlineTimer deadline(PatienceDuration);
-    while (program.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        const QString windows =
-            output(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid});
-        for (const QString& window : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            output(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowfocus"), window, QStringLiteral("key"), QStringLiteral("Return")});
-        program.waitForFinished(50);
-    }
+    answerUntilEnded(program);
     // A box held up by a bus it sought would not end either: that is told first.
     QVERIFY(!bus.wasSought());
     QCOMPARE(program.state(), QProcess::NotRunning);
@@ -185,6 +204,41 @@ void TestRefusedStart::refusedAsRootWithAnotherAccountsHome()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(everything(home), before);
     QCOMPARE(busesOn(qgetenv("DISPLAY")), QStringList());
+}
+
+// Under a limit on the size of a file (ulimit -f) far below what a first start writes, a write past it
+// fails rather than killing the program: it says that it could not make its database, and ends.
+void TestRefusedStart::fileSizeLimitFailsWritesWithoutEndingTheProgram()
+{
+    QTemporaryDir dir;
+    const QString home = dir.path() + QStringLiteral("/home");
+    const QString runtime = dir.path() + QStringLiteral("/runtime");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(runtime));
+    QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    QProcessEnvironment environment = sessionEnvironment(home, runtime);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setChildProcessModifier([] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 40;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(packageDir() + QStringLiteral("/bin/vellodrin"));
+    QVERIFY(program.waitForStarted(Patience));
+    const bool boxShown = answerUntilEnded(program);
+    QCOMPARE(program.state(), QProcess::NotRunning);
+    // SIGXFSZ would have killed it.
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(boxShown);
+    const QString support = home + QStringLiteral("/.local/share/Vellodrin");
+    QVERIFY(QFileInfo(support + QStringLiteral("/.lock")).exists());
+    QVERIFY(!QFileInfo::exists(support + QStringLiteral("/vellodrin")));
 }
 
 int main(int argc, char** argv)

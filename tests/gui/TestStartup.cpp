@@ -11,6 +11,7 @@
 #include "platform/widgets/TextField.h"
 #include "tests/support/DatabaseChecks.h"
 #include "tests/support/EnvironmentOverride.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/OddFiles.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ProgramRun.h"
@@ -81,6 +82,8 @@ private slots:
     void readOnlySupportFolderStaysReadOnly();
     void databaseThatCannotBeOpened_data();
     void databaseThatCannotBeOpened();
+    void databaseThatCannotBeMadeIsToldAndGoes_data();
+    void databaseThatCannotBeMadeIsToldAndGoes();
     void storedListsLoad_data();
     void storedListsLoad();
     void readAheadTakesOnlyAFolderTheStartKeeps_data();
@@ -443,6 +446,46 @@ void TestStartup::databaseThatCannotBeOpened()
     QVERIFY(!ImplicitInstance<class Window1>::existing());
     QVERIFY(!ImplicitInstance<class WindowP>::existing());
     QVERIFY(App().MyText01.isEmpty());
+}
+
+void TestStartup::databaseThatCannotBeMadeIsToldAndGoes_data()
+{
+    QTest::addColumn<bool>("roomForAnEmptyDatabase");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a limit of 40 bytes") << false << "disk I/O error";
+    QTest::newRow("room for no table") << true << "disk I/O error";
+}
+
+// A first start whose database cannot be made, or its tables (a full disk, a limit on the size of a
+// file): the user is told, naming the file, the program quits, and the file it made goes.
+void TestStartup::databaseThatCannotBeMadeIsToldAndGoes()
+{
+    QFETCH(bool, roomForAnEmptyDatabase);
+    QFETCH(QString, why);
+    rlim_t room = 40;
+    if (roomForAnEmptyDatabase) {
+        QTemporaryDir elsewhere;
+        EmbeddedDatabase empty;
+        SetUpAddressDatabase(empty, FolderItem(elsewhere.path()));
+        QVERIFY(empty.createDatabaseFile());
+        room = rlim_t(empty.databaseFile()->length());
+    }
+    ProgramRun run;
+    {
+        const FileSizeLimit disk(room);
+        QVERIFY(disk.isActive());
+        run.start();
+    }
+    QCOMPARE(
+        run.dialogs.messages(),
+        QStringList{QStringLiteral("Database Error\n\nThere was an error when creating a database.\n\n%1\n"
+                                   "Database file: %2")
+                        .arg(why, run.databasePath())});
+    QVERIFY(App().isQuitting());
+    QVERIFY(!ImplicitInstance<class Window1>::existing());
+    QCOMPARE(QDir(run.supportFolder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({".lock", "Domain.txt", "Preferences.txt"}));
 }
 
 void TestStartup::storedListsLoad_data()

@@ -1,11 +1,9 @@
 #include "tests/support/ProgramRun.h"
 
 #include "app/Module1.h"
-#include "app/NamedPictures.h"
 #include "app/core/AddressDatabase.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/Screen.h"
 #include "startup/Startup.h"
 
 #include <QDir>
@@ -14,17 +12,14 @@
 
 ProgramRun::ProgramRun()
 {
-    Screen::setAvailableGeometryForTesting(QRect(0, 0, 1280, 800));
     Module1::WindowLeft = 0;
     Module1::WindowTop = 0;
-    forgetNamedPicturesForTesting();
 }
 
 ProgramRun::~ProgramRun()
 {
     if (m_started)
         Shutdown();
-    Screen::setAvailableGeometryForTesting(std::nullopt);
 }
 
 QString ProgramRun::supportFolder() const
@@ -67,12 +62,12 @@ void ProgramRun::storeAddresses(const QList<QStringList>& senders, const QString
     const bool isNew = !db.databaseFile()->exists();
     if (isNew ? !db.createDatabaseFile() : !db.connect())
         qFatal("The address database could not be opened: %s", qPrintable(db.errorMessage()));
-    if (isNew)
-        CreateAddressTables(db);
     const auto require = [](const DatabaseResult& result) {
         if (!result)
             qFatal("The addresses could not be stored: %s", qPrintable(result.errorMessage()));
     };
+    if (isNew)
+        require(CreateAddressTables(db));
     // One transaction, so that many rows are stored in a moment.
     ScopedTransaction transaction(db);
     require(transaction.begun());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/widgets/Screen.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeScripts.h"
+#include "tests/support/StandIn.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRect>
@@ -39,6 +41,8 @@ public:
     FakeDialogs dialogs;
     FakeDesktop desktop;
     FakeScripts scripts;
+    // A screen of 1280 x 800 pixels, all of it available, unless the test changes it.
+    StandIn<Screen::Area> screen{QRect(0, 0, 1280, 800)};
 
 private:
     bool m_started = false;

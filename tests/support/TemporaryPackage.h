@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/core/ApplicationPackage.h"
+#include "tests/support/StandIn.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 // A package of the test's own, with <package>/bin/vellodrin as the program's executable and the
-// given folders in it, empty. The program is pointed back at the executable it had when it ends.
+// given folders in it, empty, for as long as it lives.
 class TemporaryPackage {
 public:
     explicit TemporaryPackage(const QStringList& folders);
-    ~TemporaryPackage();
     TemporaryPackage(const TemporaryPackage&) = delete;
     TemporaryPackage& operator=(const TemporaryPackage&) = delete;
 
@@ -17,5 +19,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previousExecutable;
+    StandIn<ApplicationPackage::Executable> m_package{path() + QStringLiteral("/bin/vellodrin")};
 };

@@ -1,17 +1,15 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "platform/core/ApplicationPackage.h"
-
 #include <QDir>
 
 TestEnvironment::TestEnvironment()
-    : m_oldDataHome(qgetenv("XDG_DATA_HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
+    : m_oldDataHome(qgetenv("XDG_DATA_HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")),
+      m_package(packageDir() + QStringLiteral("/bin/vellodrin"))
 {
     QDir().mkpath(dataHome());
     QDir().mkpath(configHome());
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
 }
 
 TestEnvironment::~TestEnvironment()

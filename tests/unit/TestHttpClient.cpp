@@ -2,6 +2,7 @@
 #include "platform/core/HttpClient.h"
 #include "tests/support/Patience.h"
 #include "tests/support/RefusedPort.h"
+#include "tests/support/StandIn.h"
 #include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -71,14 +72,15 @@ private slots:
 
 private:
     RefusedPort m_refused;
+    // The module is looked for in the built package.
+    const StandIn<ApplicationPackage::Executable> m_builtPackage{packageDir() +
+                                                                 QStringLiteral("/bin/vellodrin")};
 };
 
 void TestHttpClient::initTestCase()
 {
     // A proxy from the environment must not come between the client and the loopback server.
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    // The module is looked for in the built package.
-    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
 }
 
 void TestHttpClient::loadsTheModuleAtTheFirstRequest()

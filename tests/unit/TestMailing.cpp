@@ -1,5 +1,7 @@
 #include "app/core/Mailing.h"
+#include "app/core/SendFailureReport.h"
 #include "app/core/SendRecord.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Patience.h"
@@ -26,25 +28,44 @@ const QString failing = QStringLiteral("b@example.com");
 class TestMailing : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void recordNeverTellsMoreThanItKnows_data();
     void recordNeverTellsMoreThanItKnows();
+    void recordThatCannotBeMadeLeavesNothing();
     void stopGivesUpTheMessageGoingOut();
     void stopAfterTheLastMessageRecordsTheEnd();
     void recordGoesOnlyWhenFinished();
 
 private:
     QString recordPath() const { return m_support->path() + QStringLiteral("/Sending.txt"); }
+    // The send folders made in this test's runtime folder.
+    QStringList sendFolders() const
+    {
+        return QDir(m_runtime.path() + QStringLiteral("/Vellodrin"))
+            .entryList({QStringLiteral("send-*")}, QDir::Dirs);
+    }
     // Lets the message going out end, once it has started.
     bool releaseNext();
     // What the next start would tell of the record as it stands now, as a kill now would leave it.
     std::optional<SendCutShort> toldAfterAKillNow();
 
+    // A runtime folder of the test's own, where its sends keep their folders: other tests send in the
+    // shared one meanwhile.
+    QTemporaryDir m_runtime;
+    EnvironmentOverride m_environment;
     std::unique_ptr<QTemporaryDir> m_support;
     std::unique_ptr<FakeScripts> m_scripts;
     std::unique_ptr<Mailing> m_mailing;
 };
+
+void TestMailing::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
 
 void TestMailing::init()
 {
@@ -144,6 +165,30 @@ void TestMailing::recordNeverTellsMoreThanItKnows()
     QVERIFY(!QFileInfo::exists(recordPath()));
 }
 
+// A record that cannot be made whole (a full disk, a limit on the size of a file) leaves nothing of
+// itself behind; the send goes out all the same, and its end says that it was not recorded.
+void TestMailing::recordThatCannotBeMadeLeavesNothing()
+{
+    QSignalSpy ended(m_mailing.get(), &Mailing::ended);
+    m_scripts->setHeldScripts({});
+    {
+        // Room for part of the record, which takes about a hundred bytes.
+        const FileSizeLimit disk(40);
+        QVERIFY(disk.isActive());
+        m_mailing->start();
+    }
+    QVERIFY(ended.wait(Patience));
+    QCOMPARE(m_scripts->runs(177).size(), 4);
+    QCOMPARE(m_mailing->record()->unkeptFrom(), std::optional<qsizetype>(0));
+    QVERIFY(SendEndReport(QStringLiteral("Vellodrin"), *m_mailing)
+                .text.contains(
+                    QStringLiteral("This send could not be recorded in %1: File too large.").arg(recordPath())));
+    QCOMPARE(QDir(m_support->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(m_mailing->finish());
+}
+
 // Stopped while b's message goes out: nothing more goes out, b may or may not have got it (never told
 // as not sent), and the record says so until the user has read of it.
 void TestMailing::stopGivesUpTheMessageGoingOut()
@@ -152,6 +197,7 @@ void TestMailing::stopGivesUpTheMessageGoingOut()
     m_mailing->start();
     QVERIFY(releaseNext());
     QVERIFY(QTest::qWaitFor([this] { return m_scripts->heldRuns() == 1; }, Patience));
+    QCOMPARE(sendFolders().size(), 1);
     m_mailing->stop();
     QVERIFY(ended.isEmpty());
     QVERIFY(ended.wait(Patience));
@@ -167,8 +213,7 @@ void TestMailing::stopGivesUpTheMessageGoingOut()
     QCOMPARE(failures.at(1).recipient, QStringLiteral("d@example.com"));
     QCOMPARE(m_mailing->stoppedGoingOut(), std::optional<QString>(failing));
     // The folder the messages shared went with the send.
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/Vellodrin");
-    QCOMPARE(QDir(runtime).entryList({QStringLiteral("send-*")}, QDir::Dirs), QStringList());
+    QCOMPARE(sendFolders(), QStringList());
 
     const std::optional<SendCutShort> told = toldAfterAKillNow();
     QVERIFY(told);

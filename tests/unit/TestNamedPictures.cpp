@@ -1,6 +1,7 @@
 #include "app/NamedPictures.h"
 
 #include "platform/core/ApplicationPackage.h"
+#include "tests/support/StandIn.h"
 #include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -49,8 +50,8 @@ private slots:
     void missingPictureIsLookedForAgain();
     void pictureWithoutItsMaskIsKeptUnmasked();
     void noResourcesFolderGivesNothing();
-    void chimeMissingAtFirstCallStaysMissing();
-    void chimeIsKeptAndPlaysWithoutWaiting();
+    void chimeIsLookedForAtEachCall();
+    void chimePlaysWithoutWaiting();
     void notAWaveFileIsNoSound();
     void maskCoversOnlyItsOwnArea();
     void shippedArtworkFitsItsPlaces_data();
@@ -64,15 +65,14 @@ private:
     std::unique_ptr<TemporaryPackage> m_package;
 };
 
+// A package of each test's own: nothing of another test's is kept for it.
 void TestNamedPictures::init()
 {
     m_package = std::make_unique<TemporaryPackage>(QStringList{QStringLiteral("Resources")});
-    forgetNamedPicturesForTesting();
 }
 
 void TestNamedPictures::cleanup()
 {
-    forgetNamedPicturesForTesting();
     m_package.reset();
 }
 
@@ -154,26 +154,26 @@ void TestNamedPictures::noResourcesFolderGivesNothing()
 {
     copyShipped(QStringLiteral("Okay.png"));
     copyShipped(QStringLiteral("Done.wav"));
-    ApplicationPackage::setExecutableFileForTesting(m_package->path() +
-                                                    QStringLiteral("/bin/elsewhere/vellodrin"));
+    const StandIn<ApplicationPackage::Executable> elsewhere(m_package->path() +
+                                                            QStringLiteral("/bin/elsewhere/vellodrin"));
     QVERIFY(!Okay());
     QVERIFY(!Done());
 }
 
-void TestNamedPictures::chimeMissingAtFirstCallStaysMissing()
+void TestNamedPictures::chimeIsLookedForAtEachCall()
 {
     QVERIFY(!Done());
     copyShipped(QStringLiteral("Done.wav"));
-    QVERIFY(!Done());
+    QVERIFY(Done());
+    QVERIFY(QFile::remove(resourcePath(QStringLiteral("Done.wav"))));
     QVERIFY(!Done());
 }
 
-void TestNamedPictures::chimeIsKeptAndPlaysWithoutWaiting()
+void TestNamedPictures::chimePlaysWithoutWaiting()
 {
     copyShipped(QStringLiteral("Done.wav"));
     const auto chime = Done();
     QVERIFY(chime);
-    QCOMPARE(Done(), chime);
 
     QCOMPARE(chime->timesPlayed(), 0);
     QElapsedTimer clock;

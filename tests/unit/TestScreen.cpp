@@ -1,4 +1,5 @@
 #include "platform/widgets/Screen.h"
+#include "tests/support/StandIn.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,12 +21,13 @@ void TestScreen::readsPrimaryScreen()
 
 void TestScreen::testGeometryOverridesScreen()
 {
-    Screen::setAvailableGeometryForTesting(QRect(-1280, 25, 1280, 775));
-    QCOMPARE(Screen::availableLeft(), -1280);
-    QCOMPARE(Screen::availableTop(), 25);
-    QCOMPARE(Screen::availableWidth(), 1280);
-    QCOMPARE(Screen::availableHeight(), 775);
-    Screen::setAvailableGeometryForTesting(std::nullopt);
+    {
+        const StandIn<Screen::Area> screen(QRect(-1280, 25, 1280, 775));
+        QCOMPARE(Screen::availableLeft(), -1280);
+        QCOMPARE(Screen::availableTop(), 25);
+        QCOMPARE(Screen::availableWidth(), 1280);
+        QCOMPARE(Screen::availableHeight(), 775);
+    }
     QCOMPARE(Screen::availableGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/ApplicationPackage.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/Patience.h"
+#include "tests/support/StandIn.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -44,6 +45,7 @@ private:
     QString executable() const { return m_dir.path() + QStringLiteral("/Package/bin/program"); }
 
     QTemporaryDir m_dir;
+    std::optional<StandIn<ApplicationPackage::Executable>> m_package;
 };
 
 void TestScriptService::initTestCase()
@@ -61,12 +63,12 @@ void TestScriptService::initTestCase()
     QVERIFY(notExecutable.open(QIODevice::WriteOnly));
     notExecutable.write("#!/bin/sh\necho ran\n");
     notExecutable.close();
-    ApplicationPackage::setExecutableFileForTesting(executable());
+    m_package.emplace(executable());
 }
 
 void TestScriptService::cleanupTestCase()
 {
-    ApplicationPackage::setExecutableFileForTesting(QString());
+    m_package.reset();
 }
 
 void TestScriptService::passesArgumentsIntact_data()
@@ -151,9 +153,10 @@ void TestScriptService::failsWithoutRunnableScript()
 {
     QFETCH(QString, executable);
     QFETCH(int, id);
-    ApplicationPackage::setExecutableFileForTesting(executable);
-    const ScriptResult result = ScriptService::instance().run(id, {QStringLiteral("x")}, PatienceDuration);
-    ApplicationPackage::setExecutableFileForTesting(this->executable());
+    const auto result = [&] {
+        const StandIn<ApplicationPackage::Executable> elsewhere(executable);
+        return ScriptService::instance().run(id, {QStringLiteral("x")}, PatienceDuration);
+    }();
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode, -1);
     QVERIFY(!result.timedOut);

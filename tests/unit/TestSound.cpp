@@ -1,6 +1,7 @@
 #include "platform/widgets/Sound.h"
 
 #include "platform/core/ApplicationPackage.h"
+#include "tests/support/StandIn.h"
 #include "tests/support/TemporaryPackage.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -70,7 +71,7 @@ void TestSound::modulesAreFoundBesideTheResources()
     QCOMPARE(module->parent()->absolutePath(), modules->absolutePath());
 
     // The built package holds the module where the program looks for it.
-    ApplicationPackage::setExecutableFileForTesting(packageDir() + QStringLiteral("/bin/vellodrin"));
+    const StandIn<ApplicationPackage::Executable> built(packageDir() + QStringLiteral("/bin/vellodrin"));
     QVERIFY(Sound::playerModule()->length() > 0);
 }
 

@@ -1,6 +1,6 @@
-#include "app/NamedPictures.h"
 #include "app/Toolbar1.h"
 #include "platform/core/ApplicationPackage.h"
+#include "tests/support/StandIn.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTest>
@@ -15,7 +15,6 @@ private slots:
 void TestToolbar::itemsInOrderWithNamesAndIcons()
 {
     TestEnvironment env;
-    forgetNamedPicturesForTesting();
     Toolbar1 toolbar;
     struct Expected {
         ToolButton* property;
@@ -48,8 +47,8 @@ void TestToolbar::itemsInOrderWithNamesAndIcons()
 
 void TestToolbar::builtWithoutIconsWhenPicturesAreMissing()
 {
-    ApplicationPackage::setExecutableFileForTesting(QStringLiteral("/nonexistent/bin/vellodrin"));
-    forgetNamedPicturesForTesting();
+    // The pictures of the package the first test ran from are not this package's.
+    const StandIn<ApplicationPackage::Executable> nowhere(QStringLiteral("/nonexistent/bin/vellodrin"));
     Toolbar1 toolbar;
     QCOMPARE(toolbar.count(), 4);
     for (int i = 0; i < toolbar.count(); ++i)

@@ -43,7 +43,7 @@ bool Window1::FileOpen_Action()
 void Window1::ChooseDocument()
 {
     FolderItem initialDirectory = SpecialFolder::desktop();
-    const QString defaultFolder = WindowP().DefaultFieldA1->text();
+    const QString defaultFolder = WindowP().DefaultOpenFolder();
     if (!defaultFolder.isEmpty()) {
         const std::optional<FolderItem> folder = getFolderItem(defaultFolder);
         if (folder && folder->exists())
@@ -64,7 +64,7 @@ void Window1::TakeDocument(const FolderItem& item)
     FItemA = item;
     SourceFieldA1->setText(FItemA->absolutePath());
     SourceFieldA1->setHelpTag(FItemA->absolutePath());
-    if (WindowP().EditFieldA3->text() == QLatin1String("1")) {
+    if (WindowP().LaunchMailOn()) {
         LaunchMail({});
         LaunchSelf({});
     }

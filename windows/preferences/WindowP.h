@@ -140,6 +140,12 @@ public:
     // window fills this in when it is built.
     static inline std::function<Window&()> MainWindow;
 
+    // The settings that act at once, as the controls hold them now: the other windows read them here,
+    // never from the controls.
+    bool LaunchMailOn() const;
+    bool RequireRestartOn() const;
+    QString DefaultOpenFolder() const;
+
     // Writes "Preferences.txt" from the settings store.
     void RecordSettings();
     // The position fields are checked before the window may close, and the user cannot reach them:
@@ -154,7 +160,6 @@ protected:
 
 private:
     template <typename T> friend class ImplicitInstance;
-    friend class TestPreferencesWindow;
     WindowP();
 
     void Layout();

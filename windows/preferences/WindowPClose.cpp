@@ -49,7 +49,7 @@ void WindowP::CloseButton1_Action()
     MainWindow().show();
     hide();
     // A box above may have been taken down by the program's end, which no relaunch may follow.
-    if (EditFieldA2->text() != QLatin1String("1") || App().isQuitting())
+    if (!RequireRestartOn() || App().isQuitting())
         return;
     const auto relaunchAndQuit = [] {
         const std::optional<FolderItem> bin = ApplicationPackage::executableFile().parent();

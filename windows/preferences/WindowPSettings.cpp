@@ -17,6 +17,12 @@ void keepFlag(const CheckBox* box, TextField* flagField)
     flagField->setText(box->value() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// A flag field is on only when it holds exactly "1"; until its box changes it holds nothing.
+bool isOn(const TextField* flagField)
+{
+    return flagField->text() == QLatin1String("1");
+}
+
 void launchIfExists(const QString& path)
 {
     if (const std::optional<FolderItem> item = getFolderItem(path); item && item->exists())
@@ -116,6 +122,21 @@ void WindowP::CheckBoxA4_Action()
 void WindowP::CheckBoxA5_Action()
 {
     keepFlag(CheckBoxA5, EditFieldA5);
+}
+
+bool WindowP::LaunchMailOn() const
+{
+    return isOn(EditFieldA3);
+}
+
+bool WindowP::RequireRestartOn() const
+{
+    return isOn(EditFieldA2);
+}
+
+QString WindowP::DefaultOpenFolder() const
+{
+    return DefaultFieldA1->text();
 }
 
 void WindowP::SetButtonA1_Action()
