@@ -180,9 +180,10 @@ void TestMailing::recordThatCannotBeMadeLeavesNothing()
     QVERIFY(ended.wait(Patience));
     QCOMPARE(m_scripts->runs(177).size(), 4);
     QCOMPARE(m_mailing->record()->unkeptFrom(), std::optional<qsizetype>(0));
-    QVERIFY(SendEndReport(QStringLiteral("Vellodrin"), *m_mailing)
-                .text.contains(
-                    QStringLiteral("This send could not be recorded in %1: File too large.").arg(recordPath())));
+    QVERIFY(
+        SendEndReport(QStringLiteral("Vellodrin"), *m_mailing)
+            .text.contains(
+                QStringLiteral("This send could not be recorded in %1: File too large.").arg(recordPath())));
     QCOMPARE(QDir(m_support->path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
