@@ -159,9 +159,7 @@ void WindowP::RecordSettings()
     };
     // The callers go on to save the address lists and to quit, so the failure is reported here and
     // the old file stays whole; at the end of a session, where no one reads a box, on standard error.
-    if (QString error; !WriteSettingsFile(*App().dFdr2, texts, error)) {
-        const QString message = QStringLiteral("The settings could not be saved to \"%1\": %2")
-                                    .arg(App().dFdr2->absolutePath(), error);
+    if (const QString message = App().SaveSettings(texts); !message.isEmpty()) {
         if (App().isEnding())
             qWarning().noquote() << message;
         else
