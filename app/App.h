@@ -15,6 +15,7 @@
 
 class MailCheck;
 class SingleInstance;
+struct SettingsTexts;
 class Sound;
 class Window;
 
@@ -80,6 +81,10 @@ public:
     const StartSettings* startSettings() const { return m_startSettings ? &*m_startSettings : nullptr; }
     // The checklist's Mail check, whose answer holds from one tick to the next for the whole run.
     MailCheck& mailCheck() { return *m_mailCheck; }
+    // Writes the settings file; what went wrong, in a message that names the file, or nothing when it
+    // was saved. At the end of a session the write is given up when the file system does not answer in
+    // time, so that the end stays within the time a logout or a shutdown allows.
+    QString SaveSettings(const SettingsTexts& texts);
 
 protected:
     void onOpen() override { Event_Open(); }

@@ -5,8 +5,20 @@
 #include "app/core/SettingsFile.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/TimeLimitedCall.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Window.h"
+
+#include <atomic>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+// File > Quit ends the program 2 seconds after saving, and a session's end allows 5: this leaves a
+// second for closing the program's files.
+constexpr auto endingWriteLimit = 2s;
+} // namespace
 
 void App::ReadSettings()
 {
@@ -47,4 +59,39 @@ void App::ReadSettings()
         KeepWithinReach(mainWindow, *m_startSettings->fallback);
     Module1::WindowLeft = mainWindow.left();
     Module1::WindowTop = mainWindow.top();
+}
+
+QString App::SaveSettings(const SettingsTexts& texts)
+{
+    const QString path = dFdr2->absolutePath();
+    QString error;
+    bool saved = false;
+    if (!isEnding()) {
+        saved = WriteSettingsFile(*dFdr2, texts, error);
+    } else {
+        // What the write tells, should it end in time; otherwise it goes on by itself.
+        struct Write {
+            std::atomic_bool replacing = false;
+            bool saved = false;
+            QString error;
+        };
+        const auto write = std::make_shared<Write>();
+        if (callWithin(endingWriteLimit, [write, file = *dFdr2, texts] {
+                write->saved =
+                    WriteSettingsFile(file, texts, write->error, [&write] { write->replacing = true; });
+            })) {
+            saved = write->saved;
+            error = write->error;
+        } else {
+            error = QStringLiteral("the file system did not answer within %1 seconds")
+                        .arg(std::chrono::seconds(endingWriteLimit).count());
+            // Once the new file has begun to take the old one's place, either may be there now.
+            if (write->replacing)
+                return QStringLiteral("The settings may not have been saved to \"%1\": %2 while the new file "
+                                      "took the place of the old one")
+                    .arg(path, error);
+        }
+    }
+    return saved ? QString()
+                 : QStringLiteral("The settings could not be saved to \"%1\": %2").arg(path, error);
 }

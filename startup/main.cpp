@@ -1,15 +1,23 @@
 #include "app/App.h"
 #include "app/core/AddressDatabase.h"
 #include "app/core/SupportFolder.h"
+#include "platform/core/ProcessDeadline.h"
 #include "platform/widgets/Dialogs.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
 #include <QFont>
 
+#include <algorithm>
 #include <csignal>
 
+using namespace std::chrono_literals;
+
 namespace {
+
+// What closing the program's files takes at most, when its event loop ended as late as the end of a
+// session allows (a quit held up under a box).
+constexpr auto closingAllowance = 500ms;
 
 // Placing its windows is part of the program's job, which Wayland does not allow; when the session
 // also offers an X display, the program runs there.
@@ -64,6 +72,11 @@ int main(int argc, char* argv[])
 
     Startup();
     const int code = App().exec();
+    // Closing the database, the lock and the socket may wait on a file system that stalls (a support
+    // folder in a network home that hangs), and would hold the end of a session past its time.
+    if (App().isEnding())
+        endProcessAt(std::max(App().endingDeadline(), std::chrono::steady_clock::now() + closingAllowance),
+                     code);
     Shutdown();
     return code;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/ScriptService.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -57,24 +58,41 @@ MailCheck::MailCheck(QObject* parent, Clock clock)
 
 QString MailCheck::answer(const QList<ScriptParameter>& parameters)
 {
-    if (!m_running && !holds(parameters))
-        start(parameters);
+    if (m_running || m_stamping.isRunning())
+        return m_latest.text;
+    // While the latest answer may hold, stamps equal to its own leave nothing to do: the stamping then
+    // ends without waking this thread, which is what the ticks find nearly always.
+    const std::optional<FileStamps> holding =
+        mayHold(parameters) ? std::optional(m_latest.stamps) : std::nullopt;
+    m_stamping.start(
+        [places = m_latest.places, holding]() -> std::optional<FileStamps> {
+            FileStamps stamps = FileStamps::take(places);
+            if (holding && stamps == *holding)
+                return std::nullopt;
+            return stamps;
+        },
+        [this, parameters](const FileStamps& stamps) { stamped(parameters, stamps); });
     return m_latest.text;
 }
 
-bool MailCheck::holds(const QList<ScriptParameter>& parameters) const
+void MailCheck::stamped(const QList<ScriptParameter>& parameters, const FileStamps& stamps)
 {
-    return m_clock() < m_latest.heldUntil && m_latest.parameters == parameters &&
-           sameEnvironment(m_latest.environment) && FileStamps::take(m_latest.places) == m_latest.stamps;
+    if (!mayHold(parameters) || stamps != m_latest.stamps)
+        start(parameters, stamps);
 }
 
-void MailCheck::start(const QList<ScriptParameter>& parameters)
+bool MailCheck::mayHold(const QList<ScriptParameter>& parameters) const
+{
+    return m_clock() < m_latest.heldUntil && m_latest.parameters == parameters &&
+           sameEnvironment(m_latest.environment);
+}
+
+void MailCheck::start(const QList<ScriptParameter>& parameters, const FileStamps& stamps)
 {
     m_running = true;
-    ::clock_gettime(CLOCK_REALTIME, &m_startedAt);
     // The places of the latest answer are likely those of this one: stamped before the script reads
     // them, they prove that nothing changed since it did.
-    m_stampsAtStart = FileStamps::take(m_latest.places, m_startedAt);
+    m_stampsAtStart = stamps;
     m_environmentAtStart = environment();
     m_parametersAtStart = parameters;
     ScriptService::instance().start(mailRunningScript, parameters, mailRunningLimit, this,
@@ -83,7 +101,6 @@ void MailCheck::start(const QList<ScriptParameter>& parameters)
 
 void MailCheck::take(const ScriptResult& result)
 {
-    m_running = false;
     const QStringList lines = result.output.split(QLatin1Char('\n'));
     const QStringList named = placesOf(lines);
     // A check that ran to its end on the places it named answers the same until they change. One that
@@ -91,10 +108,23 @@ void MailCheck::take(const ScriptResult& result)
     // named any are the best known, and a change to them is worth a check at once.
     const bool sure = !result.timedOut && result.exitCode >= 0 && !named.isEmpty();
     const QStringList places = named.isEmpty() ? m_latest.places : named;
+    const QString text = result.timedOut ? QString() : lines.constLast();
+    if (places == m_latest.places) {
+        keep(text, sure, places, m_stampsAtStart);
+        return;
+    }
     // Other places are stamped only now, as if at the start: a file written since then is taken as
     // unsettled, so that the answer is worked out again.
-    const FileStamps stamps =
-        places == m_latest.places ? m_stampsAtStart : FileStamps::take(places, m_startedAt);
+    m_stamping.start(
+        [places, startedAt = m_stampsAtStart.takenAt()] {
+            return std::optional<FileStamps>(FileStamps::take(places, startedAt));
+        },
+        [this, text, sure, places](const FileStamps& stamps) { keep(text, sure, places, stamps); });
+}
+
+void MailCheck::keep(const QString& text, bool sure, const QStringList& places, const FileStamps& stamps)
+{
+    m_running = false;
     const auto now = m_clock();
     std::chrono::steady_clock::time_point heldUntil;
     if (!sure) {
@@ -106,7 +136,6 @@ void MailCheck::take(const ScriptResult& result)
         // cannot show.
         heldUntil = stamps.settled() ? std::chrono::steady_clock::time_point::max() : now;
     }
-    const QString text = result.timedOut ? QString() : lines.constLast();
     m_latest = {text, places, stamps, m_environmentAtStart, m_parametersAtStart, heldUntil};
     emit answered(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/BackgroundFileCall.h"
 #include "platform/core/FileStamps.h"
 #include "platform/core/ScriptParameter.h"
 
@@ -9,7 +10,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <ctime>
 #include <functional>
 
 struct ScriptResult;
@@ -18,9 +18,10 @@ struct ScriptResult;
 // never waits for it. Its answer holds while the places the script reports it looked at (msmtp's
 // files and executables), the environment it inherits and its parameters stay as they were, so
 // that the ticks meanwhile start no process. The program knows no rule of msmtp's: the script
-// names the places. A check that could not tell for sure (stopped at its limit, or unable to name
-// its places) runs again after a wait that grows from one such check to the next, or at once when
-// one of those changes.
+// names the places, which are stamped off this thread, so that a stalled file system (a network home
+// that hangs) holds up no tick. A check that could not tell for sure (stopped at its limit, or unable
+// to name its places) runs again after a wait that grows from one such check to the next, or at once
+// when one of those changes.
 class MailCheck : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +30,9 @@ public:
 
     explicit MailCheck(QObject* parent = nullptr, Clock clock = &std::chrono::steady_clock::now);
 
-    // The latest answer, "" before the first. Starts the script first, unless it runs already or the
-    // latest answer still holds; a stand-in that answers at once has answered when this returns.
+    // The latest answer, "" before the first. Unless a check is under way, starts one: the places of
+    // the latest answer are stamped in the background, and the script runs unless that answer still
+    // holds. A check that ran its script announces its answer.
     QString answer(const QList<ScriptParameter>& parameters);
 
 signals:
@@ -38,9 +40,12 @@ signals:
     void answered(const QString& answer);
 
 private:
-    bool holds(const QList<ScriptParameter>& parameters) const;
-    void start(const QList<ScriptParameter>& parameters);
+    // Whether the latest answer holds for these parameters, as long as its places' stamps stay equal.
+    bool mayHold(const QList<ScriptParameter>& parameters) const;
+    void stamped(const QList<ScriptParameter>& parameters, const FileStamps& stamps);
+    void start(const QList<ScriptParameter>& parameters, const FileStamps& stamps);
     void take(const ScriptResult& result);
+    void keep(const QString& text, bool sure, const QStringList& places, const FileStamps& stamps);
 
     struct Answer {
         QString text;
@@ -56,10 +61,11 @@ private:
     // How long the next check that cannot tell for sure holds its answer.
     std::chrono::steady_clock::duration m_wait;
 
-    // The script running now, and what held when it started.
+    // From the script's start until its answer is kept, and what held when it started.
     bool m_running = false;
-    timespec m_startedAt{};
     FileStamps m_stampsAtStart;
     QByteArrayList m_environmentAtStart;
     QList<ScriptParameter> m_parametersAtStart;
+    // Last, so that it goes first and hands no stamps back to a check being destroyed.
+    BackgroundFileCall m_stamping;
 };

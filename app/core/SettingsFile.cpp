@@ -51,13 +51,14 @@ std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& e
     return texts;
 }
 
-bool WriteSettingsFile(const FolderItem& file, const SettingsTexts& texts, QString& error)
+bool WriteSettingsFile(const FolderItem& file, const SettingsTexts& texts, QString& error,
+                       const std::function<void()>& replacing)
 {
     TextOutputStream out;
     if (out.create(file, TextOutputStream::Access::Private)) {
         for (QString SettingsTexts::*line : Lines)
             out.writeLine(settingsLine(texts.*line));
-        if (out.close())
+        if (out.close(replacing))
             return true;
     }
     error = out.errorString();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class FolderItem;
@@ -28,4 +29,6 @@ std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& e
 
 // Writes the file whole, readable by the user alone, each text trimmed and kept to its own line.
 // False, with `error` telling why, when it could not be written; the old file then stays as it was.
-bool WriteSettingsFile(const FolderItem& file, const SettingsTexts& texts, QString& error);
+// `replacing` is called just before the new file takes the old one's place.
+bool WriteSettingsFile(const FolderItem& file, const SettingsTexts& texts, QString& error,
+                       const std::function<void()>& replacing = {});

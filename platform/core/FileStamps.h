@@ -20,6 +20,8 @@ public:
     static FileStamps take(const QStringList& paths, const timespec& now);
 
     bool operator==(const FileStamps& other) const { return m_stamps == other.m_stamps; }
+    // The moment of the system clock they were taken at, or are taken as.
+    const timespec& takenAt() const { return m_takenAt; }
 
     // Whether equal stamps will prove that the files did not change. A file written just before the
     // stamps were taken may be written again within the granularity of its timestamp and look the

@@ -46,7 +46,7 @@ void TextOutputStream::writeLine(const QString& line)
         m_pending.append(line.toUtf8()).append('\n');
 }
 
-bool TextOutputStream::close()
+bool TextOutputStream::close(const std::function<void()>& replacing)
 {
     if (!m_file.isOpen())
         return false;
@@ -64,6 +64,8 @@ bool TextOutputStream::close()
         done += written;
     }
     m_pending.clear();
+    if (replacing)
+        replacing();
     if (m_file.commit())
         return true;
     m_error = m_file.errorString();

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+
 class FolderItem;
 
 // Writes a UTF-8 text file with "\n" line ends, all or nothing: the lines go to a temporary file
@@ -25,7 +27,9 @@ public:
     bool create(const FolderItem& file, Access access = Access::Kept);
     void writeLine(const QString& line);
     // Replaces the target; false, with errorString(), when any write or the replacement failed.
-    bool close();
+    // `replacing` is called once every line is written, just before the target is replaced: from then
+    // on the target may hold the new text.
+    bool close(const std::function<void()>& replacing = {});
     // Drops what was written; a stream destroyed without close() does the same.
     void cancel();
     QString errorString() const { return m_error; }

@@ -62,6 +62,7 @@ void Application::terminate()
     if (m_quitting || m_ending)
         return;
     m_ending = true;
+    m_endingDeadline = std::chrono::steady_clock::now() + endingGrace;
     onTerminate();
     // The program ends within a few seconds whatever it does meanwhile: a quit held up under the event
     // loop of a box is ended with that box.

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class TerminationSignal;
@@ -31,6 +32,8 @@ public:
     // Asked to end from outside (SIGTERM: a logout, a shutdown), with nobody there to answer a
     // question: the quit check is told so, and should stop the work under way without asking.
     bool isEnding() const { return m_ending; }
+    // Once ending: the moment by which the program is to have ended.
+    std::chrono::steady_clock::time_point endingDeadline() const { return m_endingDeadline; }
     // What SIGTERM does: raises Terminate, which quits as the program quits itself, and ends the program
     // a few seconds later should that quit be held up. A second request changes nothing.
     void terminate();
@@ -70,5 +73,6 @@ private:
     bool m_quitPending = false;
     bool m_closeRaised = false;
     bool m_ending = false;
+    std::chrono::steady_clock::time_point m_endingDeadline;
     QuitCheck m_quitCheck;
 };

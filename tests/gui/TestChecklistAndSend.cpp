@@ -8,6 +8,7 @@
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/Sound.h"
 #include "platform/widgets/TextField.h"
+#include "tests/support/Checklist.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MailChecks.h"
@@ -91,8 +92,8 @@ bool TestChecklistAndSend::readyWithTheFocusOnSend()
 {
     makeReady();
     class Window1& w = Window1();
-    w.Timer2_Action();
-    if (!w.SendButtonA1->isEnabled() || !QTest::qWaitFor([&w] { return w.isVisible(); }, Patience))
+    if (!tickChecklist(w, run->scripts) || !w.SendButtonA1->isEnabled() ||
+        !QTest::qWaitFor([&w] { return w.isVisible(); }, Patience))
         return false;
     w.frame()->activateWindow();
     if (!QTest::qWaitForWindowActive(w.frame(), Patience))
@@ -124,7 +125,7 @@ void TestChecklistAndSend::checklist()
         w.SubFieldA1->clear();
     else if (missing == QLatin1String("recipient"))
         w.Listbox1b->deleteAllRows();
-    w.Timer2_Action();
+    QVERIFY(tickChecklist(w, run->scripts));
     const QPair<const char*, Label*> marks[] = {{"mail", w.StaticText10e},
                                                 {"source", w.StaticText10a},
                                                 {"sender", w.StaticText10b},
@@ -218,7 +219,7 @@ void TestChecklistAndSend::subjectOfBlanksHoldsAndGoesOutEmpty()
     makeReady();
     class Window1& w = Window1();
     w.SubFieldA1->setText(QStringLiteral(" \t  "));
-    w.Timer2_Action();
+    QVERIFY(tickChecklist(w, run->scripts));
     QVERIFY(!w.StaticText10c->isHidden());
     QVERIFY(w.SendButtonA1->isEnabled());
     QVERIFY(pressSendAndWait(w));
@@ -263,6 +264,7 @@ void TestChecklistAndSend::buttonStates()
 
     w.Listbox1a->deleteAllRows();
     QFile::remove(document);
+    QVERIFY(tickChecklist(w, run->scripts));
     w.Timer1_Action();
     QVERIFY(w.Canvas2->backdrop() != arrowWithRows);
     QVERIFY(!w.ShowButtonA1->isEnabled());
@@ -478,7 +480,7 @@ void TestChecklistAndSend::pressingSendDuringASendDoesNothing()
     makeReady();
     class Window1& w = Window1();
     w.Listbox1b->addRow(QStringLiteral("second@example.org"));
-    w.Timer2_Action();
+    QVERIFY(tickChecklist(w, run->scripts));
     const qsizetype mailChecks = run->scripts.runs(172).size();
     run->scripts.setDuringRun([&w](int id) {
         if (id == 177) {
@@ -520,7 +522,7 @@ void TestChecklistAndSend::noSendStartsOnceTheProgramQuits()
 {
     makeReady();
     class Window1& w = Window1();
-    w.Timer2_Action();
+    QVERIFY(tickChecklist(w, run->scripts));
     QVERIFY(w.SendButtonA1->isEnabled());
     QVERIFY(!w.FileQuit_Action());
     w.Timer2_Action();

@@ -260,8 +260,8 @@ void TestMailScripts::mailRunningPassesOverIrregularFiles()
     MailCheck check;
 
     QCOMPARE(checkedAnswer(check), expected);
-    for (int tick = 0; tick < 3; ++tick)
-        QCOMPARE(check.answer({}), expected);
+    for (int ticks = 0; ticks < 3; ++ticks)
+        QCOMPARE(tick(check, scripts), expected);
     QCOMPARE(scripts.runs(172).size(), 1);
 }
 
@@ -284,8 +284,8 @@ void TestMailScripts::mailCheckOfAHomeItCannotNameWaits()
     MailCheck check(nullptr, clock.reader());
 
     QCOMPARE(checkedAnswer(check), QStringLiteral("true"));
-    for (int tick = 0; tick < 8; ++tick)
-        QCOMPARE(check.answer({}), QStringLiteral("true"));
+    for (int ticks = 0; ticks < 8; ++ticks)
+        QCOMPARE(tick(check, scripts), QStringLiteral("true"));
     QCOMPARE(scripts.runs(172).size(), 1);
 
     QVERIFY(QFile::remove(xdgFile()));

@@ -1,6 +1,7 @@
 #include "tests/support/MailChecks.h"
 
 #include "app/core/MailCheck.h"
+#include "platform/core/BackgroundFileCall.h"
 #include "platform/core/ScriptService.h"
 #include "tests/support/FakeScripts.h"
 #include "tests/support/Patience.h"
@@ -10,9 +11,26 @@
 
 #include <algorithm>
 
+bool waitForFileCalls()
+{
+    return QTest::qWaitFor([] { return BackgroundFileCall::callsUnderWay() == 0; }, Patience);
+}
+
 bool waitForMailCheck(const FakeScripts& scripts)
 {
-    return QTest::qWaitFor([&scripts] { return scripts.runsUnderWay() == 0; }, Patience);
+    // Each step starts the next before it is over, so that both counts are nought only at the end.
+    return QTest::qWaitFor(
+        [&scripts] { return scripts.runsUnderWay() == 0 && BackgroundFileCall::callsUnderWay() == 0; },
+        Patience);
+}
+
+QString tick(MailCheck& check, const FakeScripts& scripts)
+{
+    QSignalSpy answers(&check, &MailCheck::answered);
+    const QString latest = check.answer({});
+    if (!waitForMailCheck(scripts))
+        return QStringLiteral("no answer");
+    return answers.isEmpty() ? latest : answers.constLast().value(0).toString();
 }
 
 QString checkedAnswer(MailCheck& check)

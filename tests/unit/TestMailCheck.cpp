@@ -95,7 +95,8 @@ ScriptResult answering(const MsmtpPlace& place, const QString& answer)
 } // namespace
 
 // The checklist's Mail check against stand-ins of its script, which answer at once unless held, and
-// a clock of the test's own.
+// a clock of the test's own. The check stamps msmtp's files in the background: each tick waits for
+// what it started.
 class TestMailCheck : public QObject {
     Q_OBJECT
 private slots:
@@ -116,7 +117,7 @@ void TestMailCheck::isBoundedTightly()
 {
     FakeScripts service;
     MailCheck check;
-    check.answer({});
+    tick(check, service);
     sendAndWait({QStringLiteral("ann@example.org")}, QString());
     // Nothing waits for the check, but one stopped at its limit leaves Mail off until it runs again:
     // the limit ends a check that hangs, well before the scripts' usual one.
@@ -182,15 +183,15 @@ void TestMailCheck::asksAgainOnlyWhenMsmtpChanges()
     CheckOfItsOwn own;
     auto& [place, service, clock, check] = own;
     service.setOutput(172, place.report(QStringLiteral("true")));
-    for (int tick = 0; tick < 4; ++tick)
-        QCOMPARE(check.answer({}), QStringLiteral("true"));
+    for (int ticks = 0; ticks < 4; ++ticks)
+        QCOMPARE(tick(check, service), QStringLiteral("true"));
     QCOMPARE(service.runs(172).size(), 1);
 
     change(place);
     service.setOutput(172, place.report(QStringLiteral("false")));
-    QCOMPARE(check.answer({}), asksAgain ? QStringLiteral("false") : QStringLiteral("true"));
-    for (int tick = 0; tick < 4; ++tick)
-        check.answer({});
+    QCOMPARE(tick(check, service), asksAgain ? QStringLiteral("false") : QStringLiteral("true"));
+    for (int ticks = 0; ticks < 4; ++ticks)
+        tick(check, service);
     QCOMPARE(service.runs(172).size(), asksAgain ? 2 : 1);
 }
 
@@ -206,12 +207,12 @@ void TestMailCheck::keepsNoAnswerOfFilesBeingWritten()
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     TestFiles::setModifiedTime(place.configFile(), {now.tv_sec, 0});
-    for (int tick = 0; tick < 3; ++tick)
-        check.answer({});
+    for (int ticks = 0; ticks < 3; ++ticks)
+        tick(check, service);
     QCOMPARE(service.runs(172).size(), 3);
     TestFiles::makeOld(place.configFile());
-    for (int tick = 0; tick < 3; ++tick)
-        check.answer({});
+    for (int ticks = 0; ticks < 3; ++ticks)
+        tick(check, service);
     QCOMPARE(service.runs(172).size(), 4);
 }
 
@@ -242,19 +243,19 @@ void TestMailCheck::checkThatCouldNotTellAsksAgainAfterAWait()
     CheckOfItsOwn own;
     auto& [place, service, clock, check] = own;
     service.setDefaultResult(resultOfTheRow(place));
-    for (int tick = 0; tick < 4; ++tick)
-        QCOMPARE(check.answer({}), answerLine);
+    for (int ticks = 0; ticks < 4; ++ticks)
+        QCOMPARE(tick(check, service), answerLine);
     QCOMPARE(service.runs(172).size(), 1);
 
     service.setDefaultResult(answering(place, QStringLiteral("true")));
     clock.now += 30s - 1ms;
-    QCOMPARE(check.answer({}), answerLine);
+    QCOMPARE(tick(check, service), answerLine);
     QCOMPARE(service.runs(172).size(), 1);
     clock.now += 1ms;
-    QCOMPARE(check.answer({}), sure ? answerLine : QStringLiteral("true"));
+    QCOMPARE(tick(check, service), sure ? answerLine : QStringLiteral("true"));
     clock.now += 1h;
-    for (int tick = 0; tick < 4; ++tick)
-        check.answer({});
+    for (int ticks = 0; ticks < 4; ++ticks)
+        tick(check, service);
     QCOMPARE(service.runs(172).size(), sure ? 1 : 2);
 }
 
@@ -269,15 +270,15 @@ void TestMailCheck::checkThatCouldNotTellAsksAgainWhenAKnownPlaceChanges()
     CheckOfItsOwn own;
     auto& [place, service, clock, check] = own;
     service.setDefaultResult(answering(place, QStringLiteral("true")));
-    QCOMPARE(check.answer({}), QStringLiteral("true"));
+    QCOMPARE(tick(check, service), QStringLiteral("true"));
 
     writeOldFile(place.configFile(), "account work\n");
     service.setDefaultResult(resultOfTheRow(place));
-    for (int tick = 0; tick < 4; ++tick)
-        check.answer({});
+    for (int ticks = 0; ticks < 4; ++ticks)
+        tick(check, service);
     QCOMPARE(service.runs(172).size(), 2);
     writeOldFile(place.configFile(), "account home\n");
-    check.answer({});
+    tick(check, service);
     QCOMPARE(service.runs(172).size(), 3);
 }
 
@@ -289,29 +290,29 @@ void TestMailCheck::waitsLongerAfterEachCheckThatCouldNotTell()
     auto& [place, service, clock, check] = own;
     const ScriptResult stalled{false, -1, true, place.report(QString()), QString()};
     service.setDefaultResult(stalled);
-    check.answer({});
+    tick(check, service);
     qsizetype runs = 1;
     for (const std::chrono::seconds wait : {30s, 60s, 120s, 240s, 240s}) {
         clock.now += wait - 1ms;
-        check.answer({});
+        tick(check, service);
         QCOMPARE(service.runs(172).size(), runs);
         clock.now += 1ms;
-        check.answer({});
+        tick(check, service);
         QCOMPARE(service.runs(172).size(), ++runs);
     }
 
     service.setDefaultResult(answering(place, QStringLiteral("true")));
     clock.now += 240s;
-    QCOMPARE(check.answer({}), QStringLiteral("true"));
+    QCOMPARE(tick(check, service), QStringLiteral("true"));
     writeOldFile(place.configFile(), "account work\n");
     service.setDefaultResult(stalled);
-    QCOMPARE(check.answer({}), QString());
+    QCOMPARE(tick(check, service), QString());
     runs += 2;
     clock.now += 30s - 1ms;
-    check.answer({});
+    tick(check, service);
     QCOMPARE(service.runs(172).size(), runs);
     clock.now += 1ms;
-    check.answer({});
+    tick(check, service);
     QCOMPARE(service.runs(172).size(), ++runs);
 }
 
@@ -349,7 +350,7 @@ void TestMailCheck::answersAtOnceWhileACheckRuns()
     service.setOutput(172, place.report(QStringLiteral("true")));
     QString before;
     if (knownPlaces) {
-        QCOMPARE(check.answer({}), QStringLiteral("true"));
+        QCOMPARE(tick(check, service), QStringLiteral("true"));
         writeOldFile(place.configFile(), "account work\nhost smtp.example.org\n");
         before = QStringLiteral("true");
     }
@@ -358,16 +359,20 @@ void TestMailCheck::answersAtOnceWhileACheckRuns()
     service.setOutput(172, place.report(QStringLiteral("false")));
     QSignalSpy answers(&check, &MailCheck::answered);
 
-    for (int tick = 0; tick < 3; ++tick)
+    for (int ticks = 0; ticks < 3; ++ticks) {
         QCOMPARE(check.answer({}), before);
+        QVERIFY(waitForFileCalls());
+    }
     QCOMPARE(service.runs(172).size(), runsBefore + 1);
     QCOMPARE(service.runsUnderWay(), 1);
     change(place);
+    service.setHeldScripts({});
     service.releaseHeldRuns();
+    QVERIFY(waitForFileCalls());
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers.first().first().toString(), QStringLiteral("false"));
 
-    QCOMPARE(check.answer({}), QStringLiteral("false"));
+    QCOMPARE(tick(check, service), QStringLiteral("false"));
     QCOMPARE(service.runs(172).size(), runsBefore + (asksAgain ? 2 : 1));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/FolderItem.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/FakeScripts.h"
+#include "tests/support/MailChecks.h"
 #include "tests/support/OutgoingMails.h"
 #include "tests/support/TestFiles.h"
 
@@ -34,7 +35,12 @@ const QList<Bridge>& bridges()
         {"AddressBookMail", 169, AddressBookMail},
         {"LaunchMail", 170, [](const QVariantList& v) { return LaunchMail(v), QString(); }},
         {"LaunchABook", 171, [](const QVariantList& v) { return LaunchABook(v), QString(); }},
-        {"MailRunning", 172, MailRunning},
+        // Its script runs in the background, and the next tick gets its answer.
+        {"MailRunning", 172,
+         [](const QVariantList& v) {
+             MailRunning(v);
+             return waitForFileCalls() ? MailRunning(v) : QString();
+         }},
         {"Mail_EmailAddresses", 173, Mail_EmailAddresses},
         {"Mail_FullName", 174, Mail_FullName},
         {"OutgoingMail4", 177, [](const QVariantList& v) { return sendAndWait(v, QString()), QString(); }},

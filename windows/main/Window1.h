@@ -2,6 +2,7 @@
 
 #include "app/core/AddressDatabase.h"
 #include "app/core/QuitWhileSending.h"
+#include "platform/core/BackgroundFileCall.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/DialogProvider.h"
 #include "platform/widgets/Window.h"
@@ -196,6 +197,15 @@ private:
     bool PopupEditMenu(const QPoint& globalPos);
     // Shows the checklist's marks, Mail's as MailFieldA1 holds it, and enables Send when all hold.
     void UpdateChecklist();
+    // Has the document in SourceFieldA1 looked for in the background, unless a look is under way; the
+    // answer updates what depends on it.
+    void CheckSource();
+    void SourceChecked(const QString& path, bool found);
+    // Whether the document is there, as the latest look at its path found; a path not looked at yet
+    // is that of a document just dropped or chosen, which was there a moment ago.
+    bool SourceFound() const;
+    // The buttons that act on the document.
+    void EnableSourceButtons();
 
     std::optional<FolderItem> FItemA;
     // The stored lists as the database's opening at start read them, until the lists take them.
@@ -209,6 +219,11 @@ private:
     std::unique_ptr<PendingQuestion> m_quitQuestion;
     // File > Quit or the close box has saved the settings and the delayed quit is on its way.
     bool m_quitSaved = false;
+    // The path of the document as last looked at, and whether it was found there.
+    QString m_sourceChecked;
+    bool m_sourceFound = false;
+    // Last, so that it goes first and hands no answer back to a window being taken down.
+    BackgroundFileCall m_sourceCheck;
 };
 
 // The main window's single instance, built on the first reference.

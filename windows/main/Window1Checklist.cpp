@@ -18,14 +18,6 @@
 
 namespace {
 
-bool sourceExists(const TextField* field)
-{
-    if (field->text().isEmpty())
-        return false;
-    const std::optional<FolderItem> item = getFolderItem(field->text());
-    return item && item->exists();
-}
-
 int mark(Label* checkMark, bool holds)
 {
     checkMark->setVisible(holds);
@@ -36,10 +28,7 @@ int mark(Label* checkMark, bool holds)
 
 void Window1::Timer1_Action()
 {
-    const bool source = sourceExists(SourceFieldA1);
-    ShowButtonA1->setEnabled(source);
-    LaunchButtonA1->setEnabled(source);
-    CheckBoxA1->setEnabled(source);
+    EnableSourceButtons();
 
     PopupMenuA1->setEnabled(PopupMenuA1->listCount() != 0 && PopupMenuA1->listCount() != 1);
 
@@ -53,6 +42,7 @@ void Window1::Timer1_Action()
 
 void Window1::Timer2_Action()
 {
+    CheckSource();
     // The check runs in the background and answers in MailCheck_Answered; until then the item keeps
     // its last answer. While a send runs, or the program waits for something else (an import), no
     // check starts beside it.
@@ -67,9 +57,48 @@ void Window1::MailCheck_Answered(const QString& answer)
     UpdateChecklist();
 }
 
+// A file system that stalls (a network home that hangs) would hold up every tick, and every window
+// with them: the document is looked for off this thread, and the ticks show the latest answer.
+void Window1::CheckSource()
+{
+    const QString path = SourceFieldA1->text();
+    if (!getFolderItem(path) || m_sourceCheck.isRunning())
+        return;
+    // An answer that changes nothing wakes nothing.
+    const std::optional<bool> known = path == m_sourceChecked ? std::optional(m_sourceFound) : std::nullopt;
+    m_sourceCheck.start(
+        [path, known] {
+            const bool found = getFolderItem(path)->exists();
+            return found == known ? std::nullopt : std::optional(found);
+        },
+        [this, path](bool found) { SourceChecked(path, found); });
+}
+
+void Window1::SourceChecked(const QString& path, bool found)
+{
+    m_sourceChecked = path;
+    m_sourceFound = found;
+    EnableSourceButtons();
+    UpdateChecklist();
+}
+
+bool Window1::SourceFound() const
+{
+    const QString path = SourceFieldA1->text();
+    return getFolderItem(path) && (path != m_sourceChecked || m_sourceFound);
+}
+
+void Window1::EnableSourceButtons()
+{
+    const bool source = SourceFound();
+    ShowButtonA1->setEnabled(source);
+    LaunchButtonA1->setEnabled(source);
+    CheckBoxA1->setEnabled(source);
+}
+
 void Window1::UpdateChecklist()
 {
-    const int sourceFlag = mark(StaticText10a, sourceExists(SourceFieldA1));
+    const int sourceFlag = mark(StaticText10a, SourceFound());
     const int senderFlag =
         mark(StaticText10b, PopupMenuA1->listCount() >= 2 && PopupMenuA1->listIndex() >= 1);
     // Any text counts, blanks too; they go out as an empty subject, since the subject is sent trimmed.

@@ -178,7 +178,6 @@ void WindowP::RecordSettings()
     };
     // The callers go on to save the address lists and to quit, so the failure is reported here and
     // the old file stays whole.
-    if (QString error; !WriteSettingsFile(*App().dFdr2, texts, error))
-        Dialogs::messageBox(QStringLiteral("The settings could not be saved to \"%1\": %2")
-                                .arg(App().dFdr2->absolutePath(), error));
+    if (const QString message = App().SaveSettings(texts); !message.isEmpty())
+        Dialogs::messageBox(message);
 }
