@@ -90,10 +90,14 @@ void App::CreateDatabaseFile2()
     const bool made = !myDB2->databaseFile()->exists() && PrivateFiles::createFile(*myDB2->databaseFile());
     if (myDB2->createDatabaseFile() && CreateAddressTables(*myDB2))
         return;
-    // Closed before its file goes; what was there before stays, be it only an empty file.
+    // Closed before its file goes; what was there before stays, be it only an empty file, which a
+    // later start then makes a database again rather than finding one without its tables.
     myDB2->close();
+    const QString file = myDB2->databaseFile()->absolutePath();
     if (made)
-        QFile::remove(myDB2->databaseFile()->absolutePath());
+        QFile::remove(file);
+    else
+        QFile::resize(file, 0);
     Dialogs::messageBox(QStringLiteral("Database Error") + Text::endOfLine() + Text::endOfLine() +
                         QStringLiteral("There was an error when creating a database.") + Text::endOfLine() +
                         Text::endOfLine() + myDB2->errorMessage() + Text::endOfLine() + DatabaseFileNote());

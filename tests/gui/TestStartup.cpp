@@ -451,16 +451,20 @@ void TestStartup::databaseThatCannotBeOpened()
 void TestStartup::databaseThatCannotBeMadeIsToldAndGoes_data()
 {
     QTest::addColumn<bool>("roomForAnEmptyDatabase");
+    QTest::addColumn<bool>("emptyFileThere");
     QTest::addColumn<QString>("why");
-    QTest::newRow("a limit of 40 bytes") << false << "disk I/O error";
-    QTest::newRow("room for no table") << true << "disk I/O error";
+    QTest::newRow("a limit of 40 bytes") << false << false << "disk I/O error";
+    QTest::newRow("room for no table") << true << false << "disk I/O error";
+    QTest::newRow("room for no table in an empty file") << true << true << "disk I/O error";
 }
 
 // A first start whose database cannot be made, or its tables (a full disk, a limit on the size of a
-// file): the user is told, naming the file, the program quits, and the file it made goes.
+// file): the user is told, naming the file, the program quits, and the file it made goes; an empty file
+// that was there is left empty, to be made a database at a later start.
 void TestStartup::databaseThatCannotBeMadeIsToldAndGoes()
 {
     QFETCH(bool, roomForAnEmptyDatabase);
+    QFETCH(bool, emptyFileThere);
     QFETCH(QString, why);
     rlim_t room = 40;
     if (roomForAnEmptyDatabase) {
@@ -471,6 +475,11 @@ void TestStartup::databaseThatCannotBeMadeIsToldAndGoes()
         room = rlim_t(empty.databaseFile()->length());
     }
     ProgramRun run;
+    if (emptyFileThere) {
+        run.writeSettings({});
+        TestFiles::write(FolderItem(run.supportFolder() + QStringLiteral("/Domain.txt")), QByteArray());
+        TestFiles::write(FolderItem(run.databasePath()), QByteArray());
+    }
     {
         const FileSizeLimit disk(room);
         QVERIFY(disk.isActive());
@@ -483,9 +492,14 @@ void TestStartup::databaseThatCannotBeMadeIsToldAndGoes()
                         .arg(why, run.databasePath())});
     QVERIFY(App().isQuitting());
     QVERIFY(!ImplicitInstance<class Window1>::existing());
+    QStringList left{".lock", "Domain.txt", "Preferences.txt"};
+    if (emptyFileThere)
+        left << "vellodrin";
     QCOMPARE(QDir(run.supportFolder())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList({".lock", "Domain.txt", "Preferences.txt"}));
+             left);
+    if (emptyFileThere)
+        QCOMPARE(QFileInfo(run.databasePath()).size(), 0);
 }
 
 void TestStartup::storedListsLoad_data()
