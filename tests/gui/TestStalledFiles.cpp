@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,7 @@ class TestStalledFiles : public QObject {
     Q_OBJECT
 private slots:
     void ticksGoOnWhileMsmtpAndTheDocumentStall();
+    void endOfSessionGivesUpASettingsFileThatStalls_data();
     void endOfSessionGivesUpASettingsFileThatStalls();
 };
 
@@ -94,24 +96,39 @@ void TestStalledFiles::ticksGoOnWhileMsmtpAndTheDocumentStall()
     QVERIFY(!w.SendButtonA1->isEnabled());
 }
 
+void TestStalledFiles::endOfSessionGivesUpASettingsFileThatStalls_data()
+{
+    QTest::addColumn<StalledFileCalls::Calls>("calls");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("before the new file is written")
+        << StalledFileCalls::Calls::LooksAndOpenings
+        << QStringLiteral("could not be saved to \"%1\": the file system did not answer within 2 seconds$");
+    // The old file or the new one may be there now, whichever the file system ends with.
+    QTest::newRow("while the new file takes the old one's place")
+        << StalledFileCalls::Calls::Renames
+        << QStringLiteral("may not have been saved to \"%1\": the file system did not answer within 2 "
+                          "seconds while the new file took the place of the old one$");
+}
+
 // A logout or a shutdown while the settings file's file system stalls: the program ends in time all
-// the same, and says on standard error, where a box would reach nobody, that the settings were not
-// saved.
+// the same, and says on standard error, where a box would reach nobody, what became of the settings.
 void TestStalledFiles::endOfSessionGivesUpASettingsFileThatStalls()
 {
+    QFETCH(StalledFileCalls::Calls, calls);
+    QFETCH(QString, told);
     ProgramRun run;
     const ScopedOverride<DialogProvider> realDialogs(nullptr);
     run.writeSettings({"100", "200", "", "", "", "", "", "", "Hello"});
     run.start();
     QTRY_VERIFY_WITH_TIMEOUT(Window1().isVisible(), Patience);
     const QString settings = run.settingsPath();
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        QRegularExpression(QStringLiteral("^The settings could not be saved to \"%1\": the file "
-                                          "system did not answer")
-                               .arg(QRegularExpression::escape(settings))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings ") +
+                                                          told.arg(QRegularExpression::escape(settings))));
     const Watchdog watchdog(2 * PatienceDuration, "The end of a session with a stalled settings file");
-    StalledFileCalls stall(settings);
+    // A rename names the file behind any link on the way.
+    StalledFileCalls stall(calls == StalledFileCalls::Calls::Renames ? QFileInfo(settings).canonicalFilePath()
+                                                                     : settings,
+                           calls);
 
     QElapsedTimer sinceTheSignal;
     QTimer::singleShot(0, [&sinceTheSignal] {

@@ -24,6 +24,7 @@ std::condition_variable released;
 std::atomic_bool active = false;
 // The path with a slash at its end, while its calls are stalled.
 std::string stalledIn;
+StalledFileCalls::Calls stalledCalls = StalledFileCalls::Calls::LooksAndOpenings;
 // Counts the stalls, so that a call is let go by the release of its own stall, whatever comes after.
 unsigned stall = 0;
 bool letGo = false;
@@ -48,13 +49,14 @@ std::string inFolder(int folder, const char* path)
 }
 
 // Paths as the caller gave them, which for the program and Qt are absolute.
-void waitIfStalled(int folder, const char* name)
+void waitIfStalled(StalledFileCalls::Calls calls, int folder, const char* name)
 {
     if (!active)
         return;
     const std::string path = inFolder(folder, name);
     std::unique_lock lock(mutex);
-    if (letGo || stalledIn.empty() || (path + '/').compare(0, stalledIn.size(), stalledIn) != 0)
+    if (letGo || calls != stalledCalls || stalledIn.empty() ||
+        (path + '/').compare(0, stalledIn.size(), stalledIn) != 0)
         return;
     const unsigned own = stall;
     ++waitingCalls;
@@ -69,11 +71,12 @@ mode_t modeOf(int flags, va_list arguments)
 
 } // namespace
 
-StalledFileCalls::StalledFileCalls(const QString& path)
+StalledFileCalls::StalledFileCalls(const QString& path, Calls calls)
 {
     const std::lock_guard lock(mutex);
     ++stall;
     letGo = false;
+    stalledCalls = calls;
     stalledIn = QFile::encodeName(path).toStdString() + '/';
     active = true;
 }
@@ -107,7 +110,7 @@ int StalledFileCalls::waiting()
     extern "C" Result name Parameters noexcept                                                               \
     {                                                                                                        \
         static const auto real = next<Result(*) Parameters>(#name);                                          \
-        waitIfStalled(folder, path);                                                                         \
+        waitIfStalled(StalledFileCalls::Calls::LooksAndOpenings, folder, path);                              \
         return real(__VA_ARGS__);                                                                            \
     }
 
@@ -127,7 +130,7 @@ WAITING(char*, realpath, (const char* path, char* resolved), AT_FDCWD, path, pat
 extern "C" DIR* opendir(const char* path)
 {
     static const auto real = next<DIR* (*)(const char*)>("opendir");
-    waitIfStalled(AT_FDCWD, path);
+    waitIfStalled(StalledFileCalls::Calls::LooksAndOpenings, AT_FDCWD, path);
     return real(path);
 }
 
@@ -139,9 +142,32 @@ extern "C" DIR* opendir(const char* path)
         va_start(arguments, flags);                                                                          \
         const mode_t mode = modeOf(flags, arguments);                                                        \
         va_end(arguments);                                                                                   \
-        waitIfStalled(AT_FDCWD, path);                                                                       \
+        waitIfStalled(StalledFileCalls::Calls::LooksAndOpenings, AT_FDCWD, path);                            \
         return real(path, flags, mode);                                                                      \
     }
 
 WAITING_OPEN(open)
 WAITING_OPEN(open64)
+
+// Renames wait on the entry they put in place.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    waitIfStalled(StalledFileCalls::Calls::Renames, AT_FDCWD, to);
+    return real(from, to);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    waitIfStalled(StalledFileCalls::Calls::Renames, toFolder, to);
+    return real(fromFolder, from, toFolder, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    waitIfStalled(StalledFileCalls::Calls::Renames, toFolder, to);
+    return real(fromFolder, from, toFolder, to, flags);
+}
