@@ -118,7 +118,7 @@ void JournalFile::removeHalfMade(const FolderItem& file)
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat found {};
         // Looked at once more right before it goes, the entry itself rather than what a link there
-        // leads to.
+        // leads to. One that cannot go now (a read-only file system) is tried again at the next start.
         if (temporary.match(name).hasMatch() && ::lstat(path.constData(), &found) == 0 &&
             S_ISREG(found.st_mode) && found.st_uid == ::geteuid())
             ::unlink(path.constData());
