@@ -14,9 +14,14 @@
 
 #include <QFile>
 
+using namespace std::chrono_literals;
+
 App::App() : m_mailCheck(std::make_unique<MailCheck>())
 {
     UseMailCheck(m_mailCheck.get());
+    m_delayedQuit.setSingleShot(true);
+    m_delayedQuit.setInterval(2s);
+    connect(&m_delayedQuit, &QTimer::timeout, this, [this] { quit(0); });
 }
 
 App::~App()
@@ -80,6 +85,7 @@ void App::Event_Open()
             return;
     }
     ReadSettings();
+    m_opened = true;
 }
 
 void App::CreateDatabaseFile2()
@@ -144,12 +150,6 @@ void App::Event_Close()
 }
 
 void App::Event_NewDocument() {}
-
-void App::onTerminate()
-{
-    if (!m_windows.quitAsFromTheMenu || !m_windows.quitAsFromTheMenu())
-        Application::onTerminate();
-}
 
 bool App::FileNew_Action()
 {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "app/core/StartSettings.h"
+#include "app/core/Settings.h"
 #include "app/core/SupportFolder.h"
 #include "platform/core/EmbeddedDatabase.h"
 #include "platform/core/FolderItem.h"
 #include "platform/widgets/Application.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,6 @@
 
 class MailCheck;
 class SingleInstance;
-struct SettingsTexts;
 class Sound;
 class Window;
 
@@ -27,13 +27,9 @@ struct AppWindows {
     // The windows a later start brings to the front when none of the program's is frontmost, the
     // first that shows.
     std::function<std::vector<Window*>()> frontCandidates;
-    // Quits as File > Quit does, settings saved, the way SIGTERM ends the program; false when there is
-    // no main window to quit from.
-    std::function<bool()> quitAsFromTheMenu;
 };
 
-// The application object: the support folder, the address database and the settings as read at
-// start-up.
+// The application object: the support folder, the address database and the settings.
 class App : public Application {
     Q_OBJECT
 public:
@@ -44,31 +40,17 @@ public:
     std::optional<FolderItem> dFdr;
     std::optional<FolderItem> dFdr2;
     QString AppTitle;
-    // The settings file as read at start, each setting's text trimmed (empty when there was no file
-    // to read). They are the record of what was read; the program works from startSettings(), which
-    // is worked out from the same texts.
-    QString MyText01;
-    QString MyText02;
-    QString MyText03;
-    QString MyText04;
-    QString MyText05;
     std::optional<FolderItem> dFdr3;
     std::unique_ptr<EmbeddedDatabase> myDB2;
-    QString MyText06;
     // The chime, looked for once, at start: missing then, there is none for the rest of the run.
     std::shared_ptr<Sound> MySound1;
-    QString MyText07;
-    QString MyText08;
-    QString MyText09;
-    // The chime's text as a whole number.
-    qint32 MyValue07 = 0;
 
     void Event_Close();
     void Event_Open();
     void Event_NewDocument();
     bool FileNew_Action();
     // Shows the database's last error, naming the file; when asked, rolls back first.
-    virtual void DisplayDatabaseError2(bool rollback);
+    void DisplayDatabaseError2(bool rollback);
     // The closing lines of every database message: the file, and why nothing can be written to it
     // when its folder is read-only.
     QString DatabaseFileNote() const;
@@ -76,15 +58,20 @@ public:
     QString longVersion() const override;
 
     void setWindows(AppWindows windows) { m_windows = std::move(windows); }
-    // The settings as start-up worked them out from the settings file; nothing when there was no
-    // file, or it could not be read (the windows then keep what their layouts give).
-    const StartSettings* startSettings() const { return m_startSettings ? &*m_startSettings : nullptr; }
+    // The settings as they stand now.
+    Settings& settings() { return m_settings; }
     // The checklist's Mail check, whose answer holds from one tick to the next for the whole run.
     MailCheck& mailCheck() { return *m_mailCheck; }
-    // Writes the settings file; what went wrong, in a message that names the file, or nothing when it
-    // was saved. At the end of a session the write is given up when the file system does not answer in
-    // time, so that the end stays within the time a logout or a shutdown allows.
-    QString SaveSettings(const SettingsTexts& texts);
+    // Writes the settings file, and tells the user, naming the file, when it could not be saved; the
+    // old file then stays whole. At the end of a session the write is given up when the file system
+    // does not answer in time, so that the end stays within the time a logout or a shutdown allows.
+    void SaveSettings();
+    // What File > Quit does: once work under way allows it (a send asks first), SaveAndQuit.
+    void FileQuit();
+    // Saves the settings, with the main window's position as the user last left it, and ends the program
+    // about two seconds later, once whichever way of quitting asks. File > Quit, the main window's
+    // close box and the end of a session all end here.
+    void SaveAndQuit();
 
 protected:
     void onOpen() override { Event_Open(); }
@@ -109,7 +96,12 @@ private:
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     AppWindows m_windows;
-    std::optional<StartSettings> m_startSettings;
+    Settings m_settings;
+    // Set once the settings have been read: from then on the end of a session saves them.
+    bool m_opened = false;
+    bool m_savingToQuit = false;
+    // Ends the program two seconds after the settings were saved, the windows working meanwhile.
+    QTimer m_delayedQuit;
     std::unique_ptr<MailCheck> m_mailCheck;
 };
 

@@ -5,20 +5,10 @@
 #include "app/core/SettingsFile.h"
 
 #include "platform/core/Text.h"
-#include "platform/core/TimeLimitedCall.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Window.h"
 
-#include <atomic>
-#include <memory>
-
-using namespace std::chrono_literals;
-
-namespace {
-// File > Quit ends the program 2 seconds after saving, and a session's end allows 5: this leaves a
-// second for closing the program's files.
-constexpr auto endingWriteLimit = 2s;
-} // namespace
+#include <utility>
 
 void App::ReadSettings()
 {
@@ -38,60 +28,50 @@ void App::ReadSettings()
         }
         texts = std::move(*read);
     }
-    MyText01 = texts.left;
-    MyText02 = texts.top;
-    MyText03 = texts.updateCheck;
-    MyText04 = texts.defaultOpenFolder;
-    MyText05 = texts.requireRestart;
-    MyText06 = texts.launchMail;
-    MyText07 = texts.chime;
-    MyText08 = texts.defaultSubjectOn;
-    MyText09 = texts.defaultSubject;
-    MyValue07 = Text::toInt32(Text::val(MyText07));
-
-    m_startSettings = StartSettings::fromTexts(texts);
-    // Built here, its subject taking the default subject from the settings just worked out.
+    m_settings = Settings(texts);
+    // Built here, its subject taking the default subject from the settings just read.
     Window& mainWindow = m_windows.mainWindow();
-    m_startSettings->resolvePosition(DefaultWindowPosition(mainWindow));
-    mainWindow.setLeft(m_startSettings->position.x());
-    mainWindow.setTop(m_startSettings->position.y());
-    if (m_startSettings->fallback)
-        KeepWithinReach(mainWindow, *m_startSettings->fallback);
+    const Settings::Placement& placement = m_settings.place(DefaultWindowPosition(mainWindow));
+    mainWindow.setLeft(placement.position.x());
+    mainWindow.setTop(placement.position.y());
+    if (placement.fallback)
+        KeepWithinReach(mainWindow, *placement.fallback);
     Module1::WindowLeft = mainWindow.left();
     Module1::WindowTop = mainWindow.top();
 }
 
-QString App::SaveSettings(const SettingsTexts& texts)
+void App::SaveSettings()
 {
-    const QString path = dFdr2->absolutePath();
-    QString error;
-    bool saved = false;
-    if (!isEnding()) {
-        saved = WriteSettingsFile(*dFdr2, texts, error);
-    } else {
-        // What the write tells, should it end in time; otherwise it goes on by itself.
-        struct Write {
-            std::atomic_bool replacing = false;
-            bool saved = false;
-            QString error;
-        };
-        const auto write = std::make_shared<Write>();
-        if (callWithin(endingWriteLimit, [write, file = *dFdr2, texts] {
-                write->saved =
-                    WriteSettingsFile(file, texts, write->error, [&write] { write->replacing = true; });
-            })) {
-            saved = write->saved;
-            error = write->error;
-        } else {
-            error = QStringLiteral("the file system did not answer within %1 seconds")
-                        .arg(std::chrono::seconds(endingWriteLimit).count());
-            // Once the new file has begun to take the old one's place, either may be there now.
-            if (write->replacing)
-                return QStringLiteral("The settings may not have been saved to \"%1\": %2 while the new file "
-                                      "took the place of the old one")
-                    .arg(path, error);
-        }
+    if (const QString message = SaveSettingsFile(*dFdr2, m_settings.texts(), isEnding()); !message.isEmpty())
+        Dialogs::messageBox(message);
+}
+
+void App::FileQuit()
+{
+    // While a send runs, the user chooses first: to quit once it is over, to stop it, or to stay.
+    if (mayQuitNow([this] { FileQuit(); }))
+        SaveAndQuit();
+}
+
+void App::SaveAndQuit()
+{
+    // The close box after File > Quit, or the other way round, saves once. A session that ends while
+    // the box of a save that failed is up quits two seconds later, as from any other box.
+    if (std::exchange(m_savingToQuit, true)) {
+        if (isEnding() && !m_delayedQuit.isActive())
+            m_delayedQuit.start();
+        return;
     }
-    return saved ? QString()
-                 : QStringLiteral("The settings could not be saved to \"%1\": %2").arg(path, error);
+    m_settings.keepMainWindowPosition();
+    SaveSettings();
+    m_delayedQuit.start();
+}
+
+void App::onTerminate()
+{
+    // Before the settings are read there is nothing of the user's to save.
+    if (m_opened)
+        FileQuit();
+    else
+        Application::onTerminate();
 }

@@ -39,12 +39,6 @@ void NewAppInstance()
                       [] {
                           return std::vector<Window*>{ImplicitInstance<class Window1>::existing(),
                                                       ImplicitInstance<class WindowP>::existing()};
-                      },
-                      [] {
-                          class Window1* main = ImplicitInstance<class Window1>::existing();
-                          if (main)
-                              main->FileQuit_Action();
-                          return main != nullptr;
                       }});
     MenuBar1();
 }

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "app/core/SupportFolder.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -27,6 +28,30 @@ const CreateStatement CreateStatements[] = {
      "theDate "
      "Date, theTime Timestamp)"},
 };
+
+struct TableColumns {
+    QString table;
+    QStringList columns;
+};
+
+TableColumns columnsOf(AddressTable table)
+{
+    if (table == AddressTable::Senders)
+        return {QStringLiteral("Email1"),
+                {QStringLiteral("EAddress"), QStringLiteral("FullName"), QStringLiteral("AddName")}};
+    return {QStringLiteral("Email2"), {QStringLiteral("EAddress")}};
+}
+
+DatabaseResult replaceRows(EmbeddedDatabase& db, const TableColumns& target, const QList<QStringList>& rows)
+{
+    if (DatabaseResult deleted = db.sqlExecute(QStringLiteral("DELETE FROM ") + target.table); !deleted)
+        return deleted;
+    // Read in place: a table of many rows is written without copying a cell.
+    return db.insertRecords(target.table, target.columns, rows.size(), [&rows](qsizetype row, int column) {
+        const QStringList& cells = rows.at(row);
+        return column < cells.size() ? Text::trim(QStringView(cells.at(column))) : QStringView();
+    });
+}
 
 std::unique_ptr<EmbeddedDatabase>& headStart()
 {
@@ -58,6 +83,27 @@ DatabaseResult CreateAddressTables(EmbeddedDatabase& db)
             return result;
     }
     return {};
+}
+
+QString AddressTableQuery(AddressTable table)
+{
+    return table == AddressTable::Senders ? QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1")
+                                          : QStringLiteral("SELECT EAddress FROM Email2");
+}
+
+DatabaseResult RewriteAddressTable(EmbeddedDatabase& db, AddressTable table, const QList<QStringList>& rows)
+{
+    const TableColumns target = columnsOf(table);
+    ScopedTransaction savepoint(db, QStringLiteral("rewrite_") + target.table);
+    if (!savepoint.begun())
+        return savepoint.begun();
+    DatabaseResult result = replaceRows(db, target, rows);
+    if (result)
+        result = savepoint.commit();
+    // This table's rewrite alone is undone, before the caller tells of it.
+    if (!result)
+        savepoint.rollback();
+    return result;
 }
 
 void StartOpeningAddressDatabase()

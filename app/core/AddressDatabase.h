@@ -14,7 +14,18 @@
 inline const QString StoredRecipientsQuery = QStringLiteral("SELECT EAddress FROM Email2");
 inline const QString StoredSendersQuery = QStringLiteral("SELECT EAddress,FullName Text,AddName FROM Email1");
 
-// The rows of those two queries as the opening at start read them, while Qt started.
+// The two address tables that the preferences window edits: the senders (Email1) and the recipients
+// (Email2).
+enum class AddressTable { Senders, Recipients };
+// What the preferences window reads of a table when it opens, a row a stored address: for a sender its
+// address, full name and sender string, for a recipient its address.
+QString AddressTableQuery(AddressTable table);
+// Replaces the table's rows by these, cell k of a row going to column k of the query above, each cell
+// trimmed. The delete and the inserts form one savepoint, inside whatever transaction is open: when
+// any of them fails the table keeps its old rows, and the database keeps the error as its last.
+DatabaseResult RewriteAddressTable(EmbeddedDatabase& db, AddressTable table, const QList<QStringList>& rows);
+
+// The rows of the main window's two queries as the opening at start read them, while Qt started.
 struct StoredAddressRows {
     std::optional<QueryRows> recipients;
     std::optional<QueryRows> senders;

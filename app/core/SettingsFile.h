@@ -32,3 +32,8 @@ std::optional<SettingsTexts> ReadSettingsFile(const FolderItem& file, QString& e
 // `replacing` is called just before the new file takes the old one's place.
 bool WriteSettingsFile(const FolderItem& file, const SettingsTexts& texts, QString& error,
                        const std::function<void()>& replacing = {});
+
+// Writes the file as WriteSettingsFile does: what went wrong, in a message that names the file, or
+// nothing when it was saved. At the end of a session (`ending`) a file system that does not answer
+// within 2 seconds is given up, and the write goes on by itself.
+QString SaveSettingsFile(const FolderItem& file, const SettingsTexts& texts, bool ending);

@@ -1,6 +1,5 @@
 #include "platform/core/EventLoopWait.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <utility>
@@ -51,12 +50,6 @@ void EventLoopWait::quit()
 bool EventLoopWait::isWaiting()
 {
     return g_holds > 0;
-}
-
-void EventLoopWait::yield()
-{
-    const Hold hold;
-    QCoreApplication::processEvents();
 }
 
 void EventLoopWait::deleteWhenIdle(QObject* object)

@@ -33,9 +33,6 @@ public:
 
     // Whether some wait or hold is in progress.
     static bool isWaiting();
-    // One pass over the pending events, holding meanwhile: the cooperative yield of a handler that
-    // loops.
-    static void yield();
     // Deletes the object once control is back in the event loop and no hold is left.
     static void deleteWhenIdle(QObject* object);
 

@@ -301,8 +301,11 @@ void TestChecklistAndSend::chimeFollowsTheSetting_data()
     QTest::newRow("on") << "1" << 1;
     QTest::newRow("off") << "0" << 0;
     QTest::newRow("two") << "2" << 0;
-    // The box shows it off, so no chime either.
-    QTest::newRow("a fraction") << "1.5" << 0;
+    // The line's value as a whole number, cut toward zero, is what counts, though the box shows these
+    // off.
+    QTest::newRow("1.2") << "1.2" << 1;
+    QTest::newRow("1.5") << "1.5" << 1;
+    QTest::newRow("0.9") << "0.9" << 0;
 }
 
 void TestChecklistAndSend::chimeFollowsTheSetting()

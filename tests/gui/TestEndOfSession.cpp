@@ -32,9 +32,9 @@ namespace {
 const QString documentName = QStringLiteral("report.txt");
 const QString first = QStringLiteral("bob@example.org");
 const QString second = QStringLiteral("second@example.org");
-// The program ends about 2 s after the signal, or at most 5 s after it when a box holds its quit up;
-// the rest is room for a busy machine.
-constexpr qint64 endBound = 5000 + 2500;
+// The program ends about 2 s after the signal whatever box is up, well before the 5 s at which the
+// end's deadline would cut a quit held up under a box short; the rest is room for a busy machine.
+constexpr qint64 endBound = 2000 + 2500;
 
 // The box or dialog that takes all input now, if it is of that kind.
 template <typename Kind> Kind* showing()

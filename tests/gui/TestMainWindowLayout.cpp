@@ -82,7 +82,7 @@ const char* const creationOrder[] = {
     "StaticText0b",  "StaticText0d",   "StaticText10a", "StaticText10b", "StaticText10d",  "StaticText10c",
     "StaticText0c",  "StaticText10e",  "StaticText0e",  "Timer2",        "SendButtonA1",   "StaticTextA3",
     "SubFieldA1",    "AddressFieldA1", "MailFieldA1",   "ListboxA1",     "AddressFieldA2", "LaunchButtonA1",
-    "OpenButtonA1",  "CheckBoxA1",     "ThreadQ1",      "TopField1",     "LeftField1",
+    "OpenButtonA1",  "CheckBoxA1",     "TopField1",     "LeftField1",
 };
 
 } // namespace
@@ -169,8 +169,8 @@ void TestMainWindowLayout::controlsInCreationOrder()
 {
     run->start();
     const std::vector<QObject*>& controls = Window1().controls();
-    QCOMPARE(int(controls.size()), 47);
-    for (int i = 0; i < 47; ++i)
+    QCOMPARE(int(controls.size()), 46);
+    for (int i = 0; i < 46; ++i)
         QCOMPARE(controls[std::size_t(i)]->objectName(), QLatin1String(creationOrder[i]));
 }
 

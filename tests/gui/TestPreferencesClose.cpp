@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/core/AddressDatabase.h"
 #include "platform/core/EmbeddedDatabase.h"
+#include "platform/widgets/CheckBox.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
@@ -181,7 +182,7 @@ void TestPreferencesClose::requireRestartRelaunchesAndQuits()
 {
     openPreferences();
     class WindowP& prefs = WindowP();
-    prefs.EditFieldA2->setText(QStringLiteral("1"));
+    prefs.CheckBoxA2->setValue(true);
     prefs.EmailListbox2->deleteAllRows();
     prefs.CloseButton1_Action();
     QVERIFY(tableRows(QStringLiteral("SELECT EAddress FROM Email2")).isEmpty());

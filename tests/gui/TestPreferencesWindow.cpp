@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -115,14 +116,25 @@ void TestPreferencesWindow::init()
         w->hide();
 }
 
+// The settings as the windows leave them: texts as typed, and each flag "1" or "0" once set, or never
+// set ("").
 void TestPreferencesWindow::setStore(const QStringList& texts)
 {
-    class WindowP& w = window();
-    const QList<TextField*> fields{w.ExFieldA1,      w.ExFieldA2,   w.EditFieldA1,
-                                   w.DefaultFieldA1, w.EditFieldA2, w.EditFieldA3,
-                                   w.EditFieldA4,    w.EditFieldA5, w.EditFieldA5a};
-    for (int i = 0; i < fields.size(); ++i)
-        fields.at(i)->setText(texts.at(i));
+    Settings& settings = App().settings();
+    settings = Settings();
+    settings.setLeft(texts.at(0));
+    settings.setTop(texts.at(1));
+    settings.setDefaultOpenFolder(texts.at(3));
+    settings.setDefaultSubject(texts.at(8));
+    const std::pair<int, void (Settings::*)(bool)> flags[] = {{2, &Settings::setUpdateCheck},
+                                                              {4, &Settings::setRequireRestart},
+                                                              {5, &Settings::setLaunchMail},
+                                                              {6, &Settings::setChime},
+                                                              {7, &Settings::setDefaultSubjectOn}};
+    for (const auto& [line, set] : flags) {
+        if (!texts.at(line).isEmpty())
+            (settings.*set)(texts.at(line) == QLatin1String("1"));
+    }
 }
 
 void TestPreferencesWindow::builtHiddenOnceWithItsSettings()
@@ -332,14 +344,18 @@ void TestPreferencesWindow::checkBoxesKeepTheirFlagFields()
     auto* checkBox = qobject_cast<CheckBox*>(w.control(box));
     auto* flagField = qobject_cast<TextField*>(w.control(flag));
     QVERIFY(checkBox && flagField);
-    // The settings that act at once, as the other windows read them.
-    const std::function<bool()> setting =
-        box == QLatin1String("CheckBoxA2")   ? [&w] { return w.RequireRestartOn(); }
-        : box == QLatin1String("CheckBoxA3") ? [&w] { return w.LaunchMailOn(); }
-                                             : std::function<bool()>();
+    // The setting, as the rest of the program reads it.
+    const Settings& settings = App().settings();
+    const QMap<QString, std::function<bool()>> settingOf{
+        {"CheckBoxA1", [&settings] { return settings.updateCheck(); }},
+        {"CheckBoxA2", [&settings] { return settings.requireRestart(); }},
+        {"CheckBoxA3", [&settings] { return settings.launchMail(); }},
+        {"CheckBoxA4", [&settings] { return settings.chime(); }},
+        {"CheckBoxA5", [&settings] { return settings.defaultSubjectOn(); }}};
+    const std::function<bool()> setting = settingOf.value(box);
     checkBox->setValue(false);
     flagField->clear();
-    QVERIFY(!setting || !setting());
+    QVERIFY(!setting());
     w.show();
     w.TabPanel1->setValue(0);
     QVERIFY(QTest::qWaitForWindowExposed(w.frame(), Patience));
@@ -351,8 +367,7 @@ void TestPreferencesWindow::checkBoxesKeepTheirFlagFields()
             checkBox->setValue(on);
         QCOMPARE(checkBox->value(), on);
         QCOMPARE(flagField->text(), on ? QStringLiteral("1") : QStringLiteral("0"));
-        if (setting)
-            QCOMPARE(setting(), on);
+        QCOMPARE(setting(), on);
     }
 }
 
@@ -441,7 +456,7 @@ void TestPreferencesWindow::setChoosesFolderOrKeepsOnCancel()
     w.SetButtonA1->push();
     QCOMPARE(w.DefaultFieldA1->text(), chosen.absolutePath());
     QCOMPARE(w.DefaultFieldA1->helpTag(), chosen.absolutePath());
-    QCOMPARE(w.DefaultOpenFolder(), chosen.absolutePath());
+    QCOMPARE(App().settings().defaultOpenFolder(), chosen.absolutePath());
 
     w.SetButtonA1->push();
     QCOMPARE(w.DefaultFieldA1->text(), chosen.absolutePath());

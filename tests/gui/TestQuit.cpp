@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/Module1.h"
+#include "app/core/Settings.h"
 #include "app/core/SettingsFile.h"
-#include "app/core/StartSettings.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/MenuDispatcher.h"
@@ -179,7 +179,7 @@ void TestQuit::defaultFolderGoneSinceStartKeepsItsPath()
 
     SettingsTexts texts;
     texts.defaultOpenFolder = folder;
-    QCOMPARE(StartSettings::fromTexts(texts).defaultOpenFolder, SpecialFolder::desktop().absolutePath());
+    QCOMPARE(Settings(texts).defaultOpenFolder(), SpecialFolder::desktop().absolutePath());
 }
 
 void TestQuit::sendLeftUnfinishedIsToldOnce_data()

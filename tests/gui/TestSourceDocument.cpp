@@ -1,5 +1,6 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
+#include "platform/widgets/ImplicitInstance.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/TextField.h"
 #include "tests/support/Drops.h"
@@ -104,18 +105,29 @@ void TestSourceDocument::launchMailSettingRunsBothScripts()
 {
     QFETCH(QString, line6);
     QFETCH(bool, launches);
+    // The scripts run after the first `from` runs, the Mail check's aside.
+    const auto launchedSince = [this](qsizetype from) {
+        QList<int> ids;
+        for (const auto& scriptRun : run->scripts.allRuns().mid(from)) {
+            if (scriptRun.id != 172)
+                ids << scriptRun.id;
+        }
+        return ids;
+    };
     run->writeSettings({"100", "200", "", "", "", line6, "", "", ""});
     run->start();
     const QString path = makeFile(QStringLiteral("a.txt"));
     dropFiles(Window1().Canvas1, {path});
     run->dialogs.setNextAnswer(FolderItem(path));
     Window1().OpenButtonA1_Action();
-    QList<int> ids;
-    for (const auto& scriptRun : run->scripts.allRuns()) {
-        if (scriptRun.id != 172)
-            ids << scriptRun.id;
-    }
-    QCOMPARE(ids, launches ? QList<int>({170, 178, 170, 178}) : QList<int>());
+    QCOMPARE(launchedSince(0), launches ? QList<int>({170, 178, 170, 178}) : QList<int>());
+    // The settings answer without the preferences window, and a change made there acts on the next
+    // document.
+    QVERIFY(!ImplicitInstance<class WindowP>::existing());
+    WindowP().CheckBoxA3->setValue(!launches);
+    const qsizetype before = run->scripts.allRuns().size();
+    dropFiles(Window1().Canvas1, {path});
+    QCOMPARE(launchedSince(before), launches ? QList<int>() : QList<int>({170, 178}));
 }
 
 void TestSourceDocument::openDialogStartsInTheDefaultFolder_data()

@@ -445,7 +445,7 @@ void TestStartup::databaseThatCannotBeOpened()
     QVERIFY(App().isQuitting());
     QVERIFY(!ImplicitInstance<class Window1>::existing());
     QVERIFY(!ImplicitInstance<class WindowP>::existing());
-    QVERIFY(App().MyText01.isEmpty());
+    QVERIFY(!App().settings().placement());
 }
 
 void TestStartup::databaseThatCannotBeMadeIsToldAndGoes_data()
@@ -566,38 +566,37 @@ void TestStartup::readsTheSettings_data()
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QStringList>("positionFields");
-    QTest::addColumn<int>("chime");
 
     const QPoint centred(280, 170);
     QTest::newRow("empty file") << QStringList() << "00000"
-                                << "" << centred << QStringList({"280", "170"}) << 0;
+                                << "" << centred << QStringList({"280", "170"});
     QTest::newRow("all lines") << QStringList({"100", "200", "1", "0", "0", "1", "1", "1", "Monthly report"})
                                << "10111"
-                               << "Monthly report" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+                               << "Monthly report" << QPoint(100, 200) << QStringList({"100", "200"});
     QTest::newRow("twelve lines") << QStringList(
                                          {"1", "1", "1", "1", "1", "1", "1", "1", "x", "300", "150", "1"})
                                   << "10000"
-                                  << "" << QPoint(300, 150) << QStringList({"300", "150"}) << 0;
+                                  << "" << QPoint(300, 150) << QStringList({"300", "150"});
     QTest::newRow("five lines") << QStringList({"100", "200", "0", "", "1"}) << "01000"
-                                << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
+                                << "" << QPoint(100, 200) << QStringList({"100", "200"});
     QTest::newRow("padded flags") << QStringList(
                                          {" 100", "200\t", " 1 ", "", "\t1", "1 ", " 1", "1", "  Hi  "})
                                   << "11111"
-                                  << "Hi" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+                                  << "Hi" << QPoint(100, 200) << QStringList({"100", "200"});
     QTest::newRow("chime 2") << QStringList({"100", "200", "", "", "", "", "2", "", ""}) << "00000"
-                             << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 2;
+                             << "" << QPoint(100, 200) << QStringList({"100", "200"});
     QTest::newRow("chime 1.0") << QStringList({"100", "200", "", "", "", "", "1.0", "", ""}) << "00010"
-                               << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 1;
+                               << "" << QPoint(100, 200) << QStringList({"100", "200"});
     QTest::newRow("subject 0") << QStringList({"100", "200", "", "", "", "", "", "1", "0"}) << "00001"
-                               << "" << QPoint(100, 200) << QStringList({"100", "200"}) << 0;
+                               << "" << QPoint(100, 200) << QStringList({"100", "200"});
     // A position field the preferences window would reject gets the nearest value it accepts; a
     // window whose title bar would be out of reach opens at the default position.
     QTest::newRow("left empty, top 200") << QStringList({"", "200", "", "", "", "", "", "", ""}) << "00000"
-                                         << "" << QPoint(0, 200) << QStringList({"280", "200"}) << 0;
+                                         << "" << QPoint(0, 200) << QStringList({"280", "200"});
     QTest::newRow("top above 99") << QStringList({"-20", "-50", "", "", "", "", "", "", ""}) << "00000"
-                                  << "" << centred << QStringList({"0", "99"}) << 0;
+                                  << "" << centred << QStringList({"0", "99"});
     QTest::newRow("beyond the screen") << QStringList({"5000", "abc", "", "", "", "", "", "", ""}) << "00000"
-                                       << "" << centred << QStringList({"1280", "170"}) << 0;
+                                       << "" << centred << QStringList({"1280", "170"});
 }
 
 void TestStartup::readsTheSettings()
@@ -607,7 +606,6 @@ void TestStartup::readsTheSettings()
     QFETCH(QString, subject);
     QFETCH(QPoint, position);
     QFETCH(QStringList, positionFields);
-    QFETCH(int, chime);
 
     ProgramRun run;
     run.writeSettings(lines);
@@ -626,7 +624,6 @@ void TestStartup::readsTheSettings()
     QCOMPARE(QPoint(prefs.left(), prefs.top()), position);
     QCOMPARE(QPoint(Module1::WindowLeft, Module1::WindowTop), position);
     QCOMPARE(QStringList({prefs.ExFieldA1->text(), prefs.ExFieldA2->text()}), positionFields);
-    QCOMPARE(App().MyValue07, chime);
     QCOMPARE(prefs.DefaultFieldA1->text(), SpecialFolder::desktop().absolutePath());
     QVERIFY(!prefs.isVisible());
 }

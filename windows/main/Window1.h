@@ -28,7 +28,6 @@ class QGroupBox;
 class QString;
 class RecordSet;
 class TextField;
-class Thread;
 class Timer;
 class ToolButton;
 class Toolbar1;
@@ -83,7 +82,6 @@ public:
     PushButton* LaunchButtonA1 = nullptr;
     PushButton* OpenButtonA1 = nullptr;
     CheckBox* CheckBoxA1 = nullptr;
-    Thread* ThreadQ1 = nullptr;
     TextField* TopField1 = nullptr;
     TextField* LeftField1 = nullptr;
 
@@ -91,7 +89,7 @@ public:
     bool isSending() const { return bool(m_mailing); }
 
     // Copies the rows of a query result into a list, field k into cell k - 1.
-    virtual void PopulateListBox(ListBox* list, RecordSet* rs);
+    void PopulateListBox(ListBox* list, RecordSet* rs);
 
     // Handlers wired to the controls' events.
     void UpdateCheck_Error(int code);
@@ -127,7 +125,6 @@ public:
     void LaunchButtonA1_Action();
     void OpenButtonA1_Action();
     void CheckBoxA1_Action();
-    void ThreadQ1_Run();
 
     // Window events and menu handlers.
     void AddMenuHandlers();
@@ -173,7 +170,6 @@ private:
     // The common tail of a drop and of a dialog choice.
     void TakeDocument(const FolderItem& item);
     void ChooseDocument();
-    void SaveAndQuit();
     // What the window shows of the send under way; m_quitWhileSending decides.
     void sendEnded() override;
     void askToQuit(const QString& question) override;
@@ -217,8 +213,6 @@ private:
     std::unique_ptr<QuitWhileSending> m_quitWhileSending;
     // The question a quit asks while the send goes on.
     std::unique_ptr<PendingQuestion> m_quitQuestion;
-    // File > Quit or the close box has saved the settings and the delayed quit is on its way.
-    bool m_quitSaved = false;
     // The path of the document as last looked at, and whether it was found there.
     QString m_sourceChecked;
     bool m_sourceFound = false;

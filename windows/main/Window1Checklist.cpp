@@ -117,12 +117,11 @@ void Window1::UpdateChecklist()
     SendButtonA1->setEnabled(enabled);
 }
 
-// Like every setting that acts from the next start on, the default subject is taken as start-up read
-// it, whatever the preferences window holds now.
+// Built at start, the subject takes the default subject as start-up read it.
 void Window1::SubFieldA1_Open()
 {
-    if (const StartSettings* settings = App().startSettings(); settings && settings->defaultSubjectOn)
-        SubFieldA1->setText(settings->defaultSubject);
+    if (const Settings& settings = App().settings(); settings.defaultSubjectOn())
+        SubFieldA1->setText(settings.defaultSubject());
 }
 
 bool Window1::SubFieldA1_MouseDown(const QPoint& globalPos)

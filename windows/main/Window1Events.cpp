@@ -6,14 +6,8 @@
 #include "app/Toolbar1.h"
 #include "platform/core/HttpClient.h"
 #include "platform/core/Text.h"
-#include "platform/core/Thread.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/TextField.h"
-#include "windows/preferences/WindowP.h"
-
-#include <QCoreApplication>
-
-#include <utility>
 
 void Window1::Event_Open()
 {
@@ -22,7 +16,7 @@ void Window1::Event_Open()
     Toolbar1->setWidth(width());
     Toolbar1->setLeft(0);
     Toolbar1->setTop(0);
-    if (const StartSettings* settings = App().startSettings(); settings && settings->updateCheck)
+    if (App().settings().updateCheck())
         UpdateCheck->get(QString::fromUtf8(BuildSettings::UpdateCheckURL));
     Module1::WindowLeft = left();
     Module1::WindowTop = top();
@@ -35,6 +29,8 @@ void Window1::Event_Moved()
     Module1::WindowTop = top();
     LeftField1->setText(Text::str(left()));
     TopField1->setText(Text::str(top()));
+    // Quit saves the position from these fields, as the last move left them.
+    App().settings().mainWindowMoved(LeftField1->text(), TopField1->text());
 }
 
 void Window1::Event_Resizing()
@@ -57,35 +53,11 @@ bool Window1::Event_CancelClose()
 
 void Window1::Event_Close()
 {
-    SaveAndQuit();
+    App().SaveAndQuit();
 }
 
 bool Window1::FileQuit_Action()
 {
-    // While a send runs, the user chooses first: to quit once it is over, to stop it, or to stay.
-    if (App().mayQuitNow([this] { FileQuit_Action(); }))
-        SaveAndQuit();
+    App().FileQuit();
     return false;
-}
-
-void Window1::SaveAndQuit()
-{
-    // The close box after File > Quit, or the other way round, or the end of the session while the
-    // settings' box is up, must neither save nor quit twice.
-    if (std::exchange(m_quitSaved, true))
-        return;
-    WindowP().ExFieldA1->setText(LeftField1->text());
-    WindowP().ExFieldA2->setText(TopField1->text());
-    WindowP().RecordSettings();
-    ThreadQ1->start();
-}
-
-// The window may be closed and gone while this sleeps; nothing below touches it.
-void Window1::ThreadQ1_Run()
-{
-    for (int pass = 1; pass >= 0; --pass) {
-        Thread::sleep(1000);
-        QCoreApplication::processEvents();
-    }
-    App().quit(0);
 }

@@ -6,7 +6,6 @@
 #include "app/Toolbar1.h"
 #include "app/core/MailCheck.h"
 #include "platform/core/HttpClient.h"
-#include "platform/core/Thread.h"
 #include "platform/core/Timer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
@@ -231,10 +230,6 @@ void Window1::CreateControls()
     addControl(QStringLiteral("CheckBoxA1"), CheckBoxA1);
     place(CheckBoxA1, 260, 46, 70, 20);
     connect(CheckBoxA1, &CheckBox::action, this, &Window1::CheckBoxA1_Action);
-
-    ThreadQ1 = new Thread(this);
-    addControl(QStringLiteral("ThreadQ1"), ThreadQ1);
-    connect(ThreadQ1, &Thread::run, this, &Window1::ThreadQ1_Run);
 
     field(TopField1, "TopField1", -53, 250, 40, 22);
     TopField1->hide();

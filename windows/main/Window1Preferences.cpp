@@ -18,11 +18,10 @@ void Window1::PrefButton1_Action()
 
     // The snapshots are the tables as they stand now; the shown lists start as copies of them, the
     // very copy that Restore makes.
-    prefs.Email1Tab.ReadError =
-        LoadSnapshot(prefs.EmailListbox0a, QStringLiteral("SELECT EAddress,FullName,AddName FROM Email1"));
+    prefs.Email1Tab.ReadError = LoadSnapshot(prefs.EmailListbox0a, AddressTableQuery(AddressTable::Senders));
     prefs.RestoreButtonE1_Action();
     prefs.Email2Tab.ReadError =
-        LoadSnapshot(prefs.EmailListbox0b, QStringLiteral("SELECT EAddress FROM Email2"));
+        LoadSnapshot(prefs.EmailListbox0b, AddressTableQuery(AddressTable::Recipients));
     prefs.RestoreButtonC1_Action();
 
     // The screen may have changed since start-up, or no position was ever read.

@@ -4,7 +4,6 @@
 #include "app/core/Mailing.h"
 #include "app/core/SendFailureReport.h"
 #include "app/core/SendRecord.h"
-#include "app/core/StartSettings.h"
 #include "platform/core/EventLoopWait.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
@@ -86,7 +85,7 @@ bool Window1::tell(const SendReport& report)
 
 void Window1::chime()
 {
-    if (const StartSettings* settings = App().startSettings(); settings && settings->chime && App().MySound1)
+    if (App().settings().chimesAfterSending() && App().MySound1)
         App().MySound1->play();
 }
 

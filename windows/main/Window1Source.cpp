@@ -1,5 +1,6 @@
 #include "windows/main/Window1.h"
 
+#include "app/App.h"
 #include "app/core/FileTypes.h"
 #include "app/core/ScriptBridges.h"
 #include "platform/core/EventLoopWait.h"
@@ -10,7 +11,6 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/DragItem.h"
 #include "platform/widgets/TextField.h"
-#include "windows/preferences/WindowP.h"
 
 void Window1::Canvas1_Open()
 {
@@ -43,7 +43,7 @@ bool Window1::FileOpen_Action()
 void Window1::ChooseDocument()
 {
     FolderItem initialDirectory = SpecialFolder::desktop();
-    const QString defaultFolder = WindowP().DefaultOpenFolder();
+    const QString defaultFolder = App().settings().defaultOpenFolder();
     if (!defaultFolder.isEmpty()) {
         const std::optional<FolderItem> folder = getFolderItem(defaultFolder);
         if (folder && folder->exists())
@@ -64,7 +64,7 @@ void Window1::TakeDocument(const FolderItem& item)
     FItemA = item;
     SourceFieldA1->setText(FItemA->absolutePath());
     SourceFieldA1->setHelpTag(FItemA->absolutePath());
-    if (WindowP().LaunchMailOn()) {
+    if (App().settings().launchMail()) {
         LaunchMail({});
         LaunchSelf({});
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/core/AddressDatabase.h"
+
 #include <QString>
-#include <QStringList>
 
 class AddAddressDialog;
 class EditAddressDialog;
@@ -23,11 +24,9 @@ public:
         PushButton* clear = nullptr;
     };
 
-    // Where the list is saved: the table, its columns in the order of the list's cells, and the
-    // list's name in messages.
+    // Where the list is saved, and the list's name in messages.
     struct Table {
-        QString name;
-        QStringList columns;
+        AddressTable table;
         QString caption;
     };
 

@@ -10,7 +10,6 @@
 class CheckBox;
 class Graphics;
 class Label;
-struct StartSettings;
 class ListBox;
 class PushButton;
 class QGroupBox;
@@ -20,9 +19,9 @@ class TextField;
 class Timer;
 
 // The preferences window. It is built hidden when first needed and then lives for the rest of the
-// run, because its controls are the program's live settings store: hidden flag fields beside the
-// check boxes, a position group outside the window and snapshot lists hold values that the rest of
-// the program reads and writes through these members.
+// run. Its controls show the program's settings (App::settings()) and write their changes there; the
+// hidden flag fields beside the check boxes mirror the flags, and the snapshot lists hold the address
+// tables as they stood when the window was opened.
 class WindowP : public Window {
     Q_OBJECT
 public:
@@ -32,9 +31,9 @@ public:
     Label* StaticText2 = nullptr;
     CheckBox* CheckBoxA1 = nullptr;
     TextField* AddressField = nullptr;
-    // The hidden flag fields hold "1" or "0" as their check boxes stand: EditFieldA1 the update check
-    // at start, A2 the relaunch on Close, A3 starting the mail application with a document, A4 the
-    // chime, A5 the default subject. The settings file's lines are written from them.
+    // The hidden flag fields hold "1" or "0" as their check boxes stand, once a box has changed:
+    // EditFieldA1 the update check at start, A2 the relaunch on Close, A3 starting the mail application
+    // with a document, A4 the chime, A5 the default subject.
     TextField* EditFieldA1 = nullptr;
     Label* SystemText1 = nullptr;
     TextField* EditFieldA2 = nullptr;
@@ -102,6 +101,11 @@ public:
     void SetButtonA1_Action();
     void ExFieldA1_Open();
     void ExFieldA2_Open();
+    // The fields that hold a setting's text hand each change to the settings.
+    void EditFieldA5a_TextChange();
+    void DefaultFieldA1_TextChange();
+    void ExFieldA1_TextChange();
+    void ExFieldA2_TextChange();
     void DefaultButtonA1_Action();
     void Timer2_Action();
     void Timer1_Action();
@@ -140,13 +144,7 @@ public:
     // window fills this in when it is built.
     static inline std::function<Window&()> MainWindow;
 
-    // The settings that act at once, as the controls hold them now: the other windows read them here,
-    // never from the controls.
-    bool LaunchMailOn() const;
-    bool RequireRestartOn() const;
-    QString DefaultOpenFolder() const;
-
-    // Writes "Preferences.txt" from the settings store.
+    // Writes "Preferences.txt" from the settings.
     void RecordSettings();
     // The position fields are checked before the window may close, and the user cannot reach them:
     // a value that fails the check is replaced by the nearest one that passes (a text that is no
@@ -164,8 +162,9 @@ private:
 
     void Layout();
     void CreateControls();
-    // Puts the settings read at start into the controls, and places the window.
-    void TakeStartSettings(const StartSettings& settings);
+    // Shows the settings in the controls and, when start-up placed the main window, places this one
+    // there too.
+    void ShowSettings();
     // Names the list each address dialog writes into, and this window as the one it sits over.
     void OpenDialogsOverThis();
     void CreateAddressTabs();

@@ -49,7 +49,7 @@ void WindowP::CloseButton1_Action()
     MainWindow().show();
     hide();
     // A box above may have been taken down by the program's end, which no relaunch may follow.
-    if (!RequireRestartOn() || App().isQuitting())
+    if (!App().settings().requireRestart() || App().isQuitting())
         return;
     const auto relaunchAndQuit = [] {
         const std::optional<FolderItem> bin = ApplicationPackage::executableFile().parent();

@@ -285,10 +285,12 @@ void WindowP::CreateControls()
     EditFieldA5 = make.field(settings1, "EditFieldA5", {268, 190, 30, 22});
     EditFieldA5->hide();
     EditFieldA5a = make.field(settings1, "EditFieldA5a", {90, 220, 315, 22}, true);
+    connect(EditFieldA5a, &TextField::textChanged, this, &WindowP::EditFieldA5a_TextChange);
 
     GroupBoxB1 = make.groupBox(settings2, "GroupBoxB1", "Default open folder", {72, 90, 350, 115});
     DefaultFieldA1 = make.field(GroupBoxB1, "DefaultFieldA1", {145, 130, 257, 22});
     DefaultFieldA1->setEnabled(false);
+    connect(DefaultFieldA1, &TextField::textChanged, this, &WindowP::DefaultFieldA1_TextChange);
     StaticText7 = make.label(GroupBoxB1, "StaticText7", "Path:", {90, 130, 50, 22}, DefaultSize);
     OpenButtonA1 = make.button(GroupBoxB1, "OpenButtonA1", "Show", {235, 160, 76, 20},
                                "Click to open the specified default folder (volume)",
@@ -337,11 +339,13 @@ void WindowP::CreateControls()
     ExFieldA1->setAlignment(Qt::AlignCenter);
     ExFieldA1->setHelpTag(QStringLiteral("Number of pixels from the left edge of the desktop"));
     connect(ExFieldA1, &TextField::opened, this, &WindowP::ExFieldA1_Open);
+    connect(ExFieldA1, &TextField::textChanged, this, &WindowP::ExFieldA1_TextChange);
     StaticText4 = make.label(GroupBox1, "StaticText4", "V:", {740, 250, 20, 20});
     ExFieldA2 = make.field(GroupBox1, "ExFieldA2", {770, 250, 50, 22}, true);
     ExFieldA2->setAlignment(Qt::AlignCenter);
     ExFieldA2->setHelpTag(QStringLiteral("Number of pixels from the top of the desktop"));
     connect(ExFieldA2, &TextField::opened, this, &WindowP::ExFieldA2_Open);
+    connect(ExFieldA2, &TextField::textChanged, this, &WindowP::ExFieldA2_TextChange);
     DefaultButtonA1 =
         make.button(GroupBox1, "DefaultButtonA1", "Default", {749, 282, 76, 20},
                     "Default values and 480 pixels and 360 pixels", &WindowP::DefaultButtonA1_Action);

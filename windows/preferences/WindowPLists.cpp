@@ -10,14 +10,12 @@ void WindowP::CreateAddressTabs()
 {
     Email1Tab = AddressTab(
         {EmailListbox1, EmailListbox0a, EditButtonE1, RemoveButtonE1, ClearButtonE1},
-        {QStringLiteral("Email1"),
-         {QStringLiteral("EAddress"), QStringLiteral("FullName"), QStringLiteral("AddName")},
-         QStringLiteral("Senders (E-mail 1)")},
+        {AddressTable::Senders, QStringLiteral("Senders (E-mail 1)")},
         []() -> AddAddressDialog& { return WindowP1a(); },
         []() -> EditAddressDialog& { return WindowP2a(); });
     Email2Tab = AddressTab(
         {EmailListbox2, EmailListbox0b, EditButtonC1, RemoveButtonC1, ClearButtonC1},
-        {QStringLiteral("Email2"), {QStringLiteral("EAddress")}, QStringLiteral("Recipients (E-mail 2)")},
+        {AddressTable::Recipients, QStringLiteral("Recipients (E-mail 2)")},
         []() -> AddAddressDialog& { return WindowP1b(); },
         []() -> EditAddressDialog& { return WindowP2b(); });
 }

@@ -1,5 +1,6 @@
 #include "windows/preferences/WindowP.h"
 
+#include "app/App.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Screen.h"
 #include "platform/widgets/TextField.h"
@@ -18,4 +19,14 @@ void WindowP::ExFieldA2_Open()
     ExFieldA2->setHelpTag(
         QStringLiteral("The vertical location must be at least 99 pixels with no more than ") +
         Text::str(Screen::availableHeight()));
+}
+
+void WindowP::ExFieldA1_TextChange()
+{
+    App().settings().setLeft(ExFieldA1->text());
+}
+
+void WindowP::ExFieldA2_TextChange()
+{
+    App().settings().setTop(ExFieldA2->text());
 }

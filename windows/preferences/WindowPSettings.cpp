@@ -3,8 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/WindowPosition.h"
-#include "app/core/SettingsFile.h"
-#include "app/core/StartSettings.h"
+#include "app/core/Settings.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Dialogs.h"
@@ -12,15 +11,11 @@
 
 namespace {
 
-void keepFlag(const CheckBox* box, TextField* flagField)
+// A box's change goes to the settings, and to the hidden field that mirrors its flag.
+void keepFlag(const CheckBox* box, TextField* flagField, void (Settings::*set)(bool))
 {
     flagField->setText(box->value() ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-// A flag field is on only when it holds exactly "1"; until its box changes it holds nothing.
-bool isOn(const TextField* flagField)
-{
-    return flagField->text() == QLatin1String("1");
+    (App().settings().*set)(box->value());
 }
 
 void launchIfExists(const QString& path)
@@ -35,31 +30,31 @@ void WindowP::Event_Open()
 {
     AddressField->setText(App().dFdr->absolutePath());
     AddressField->setHelpTag(AddressField->text());
-    if (const StartSettings* settings = App().startSettings())
-        TakeStartSettings(*settings);
+    ShowSettings();
 }
 
-// Built when first needed, which most runs reach late or never, this window takes the settings as
-// start-up found them, the default open folder included, however long ago that was.
-void WindowP::TakeStartSettings(const StartSettings& settings)
+// Built when first needed, which most runs reach late or never, this window shows the settings as they
+// stand then.
+void WindowP::ShowSettings()
 {
-    CheckBoxA5->setValue(settings.defaultSubjectOn);
-    EditFieldA5a->setText(settings.defaultSubject);
-    DefaultFieldA1->setText(settings.defaultOpenFolder);
-    DefaultFieldA1->setHelpTag(settings.defaultOpenFolder);
-
-    setLeft(settings.position.x());
-    setTop(settings.position.y());
-    if (settings.fallback)
-        KeepWithinReach(*this, *settings.fallback);
-    ExFieldA1->setText(settings.leftText);
-    ExFieldA2->setText(settings.topText);
-    KeepPositionFieldsPassing();
-
-    CheckBoxA1->setValue(settings.updateCheck);
-    CheckBoxA2->setValue(settings.requireRestart);
-    CheckBoxA3->setValue(settings.launchMail);
-    CheckBoxA4->setValue(settings.chime);
+    const Settings& settings = App().settings();
+    CheckBoxA5->setValue(settings.defaultSubjectOn());
+    EditFieldA5a->setText(settings.defaultSubject());
+    DefaultFieldA1->setText(settings.defaultOpenFolder());
+    if (const std::optional<Settings::Placement>& placement = settings.placement()) {
+        setLeft(placement->position.x());
+        setTop(placement->position.y());
+        if (placement->fallback)
+            KeepWithinReach(*this, *placement->fallback);
+    }
+    ExFieldA1->setText(settings.left());
+    ExFieldA2->setText(settings.top());
+    if (settings.placement())
+        KeepPositionFieldsPassing();
+    CheckBoxA1->setValue(settings.updateCheck());
+    CheckBoxA2->setValue(settings.requireRestart());
+    CheckBoxA3->setValue(settings.launchMail());
+    CheckBoxA4->setValue(settings.chime());
 }
 
 void WindowP::Event_EnableMenuItems()
@@ -101,42 +96,38 @@ void WindowP::CheckBoxA5_Open()
 
 void WindowP::CheckBoxA1_Action()
 {
-    keepFlag(CheckBoxA1, EditFieldA1);
+    keepFlag(CheckBoxA1, EditFieldA1, &Settings::setUpdateCheck);
 }
 
 void WindowP::CheckBoxA2_Action()
 {
-    keepFlag(CheckBoxA2, EditFieldA2);
+    keepFlag(CheckBoxA2, EditFieldA2, &Settings::setRequireRestart);
 }
 
 void WindowP::CheckBoxA3_Action()
 {
-    keepFlag(CheckBoxA3, EditFieldA3);
+    keepFlag(CheckBoxA3, EditFieldA3, &Settings::setLaunchMail);
 }
 
 void WindowP::CheckBoxA4_Action()
 {
-    keepFlag(CheckBoxA4, EditFieldA4);
+    keepFlag(CheckBoxA4, EditFieldA4, &Settings::setChime);
 }
 
 void WindowP::CheckBoxA5_Action()
 {
-    keepFlag(CheckBoxA5, EditFieldA5);
+    keepFlag(CheckBoxA5, EditFieldA5, &Settings::setDefaultSubjectOn);
 }
 
-bool WindowP::LaunchMailOn() const
+void WindowP::EditFieldA5a_TextChange()
 {
-    return isOn(EditFieldA3);
+    App().settings().setDefaultSubject(EditFieldA5a->text());
 }
 
-bool WindowP::RequireRestartOn() const
+void WindowP::DefaultFieldA1_TextChange()
 {
-    return isOn(EditFieldA2);
-}
-
-QString WindowP::DefaultOpenFolder() const
-{
-    return DefaultFieldA1->text();
+    App().settings().setDefaultOpenFolder(DefaultFieldA1->text());
+    DefaultFieldA1->setHelpTag(DefaultFieldA1->text());
 }
 
 void WindowP::SetButtonA1_Action()
@@ -147,10 +138,8 @@ void WindowP::SetButtonA1_Action()
     MyFolder = Dialogs::selectFolder(
         *start, QStringLiteral("Select"), QStringLiteral("Seleting a default open folder..."),
         QStringLiteral("The open-file window will automatically point to this folder (volume)"));
-    if (MyFolder) {
+    if (MyFolder)
         DefaultFieldA1->setText(MyFolder->absolutePath());
-        DefaultFieldA1->setHelpTag(DefaultFieldA1->text());
-    }
 }
 
 void WindowP::OpenButtonA1_Action()
@@ -165,19 +154,5 @@ void WindowP::OpenButton_Action()
 
 void WindowP::RecordSettings()
 {
-    const SettingsTexts texts{
-        .left = ExFieldA1->text(),
-        .top = ExFieldA2->text(),
-        .updateCheck = EditFieldA1->text(),
-        .defaultOpenFolder = DefaultFieldA1->text(),
-        .requireRestart = EditFieldA2->text(),
-        .launchMail = EditFieldA3->text(),
-        .chime = EditFieldA4->text(),
-        .defaultSubjectOn = EditFieldA5->text(),
-        .defaultSubject = EditFieldA5a->text(),
-    };
-    // The callers go on to save the address lists and to quit, so the failure is reported here and
-    // the old file stays whole.
-    if (const QString message = App().SaveSettings(texts); !message.isEmpty())
-        Dialogs::messageBox(message);
+    App().SaveSettings();
 }
