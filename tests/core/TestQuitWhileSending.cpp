@@ -216,5 +216,5 @@ void TestQuitWhileSending::quitWaitsForTheSendAndItsReport()
     QCOMPARE(m_view->log, shown);
 }
 
-QTEST_MAIN(TestQuitWhileSending)
+QTEST_GUILESS_MAIN(TestQuitWhileSending)
 #include "TestQuitWhileSending.moc"

@@ -271,5 +271,5 @@ void TestMailing::recordGoesOnlyWhenFinished()
     QVERIFY(!QFileInfo::exists(recordPath()));
 }
 
-QTEST_MAIN(TestMailing)
+QTEST_GUILESS_MAIN(TestMailing)
 #include "TestMailing.moc"
