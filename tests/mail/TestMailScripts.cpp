@@ -112,6 +112,8 @@ private slots:
     void importsPassOverHugeConfiguration();
     void addressBookImport_data();
     void addressBookImport();
+    void addressBookImportGivesTheAddressAlone_data();
+    void addressBookImportGivesTheAddressAlone();
     void launchersStartApplicationsDetached_data();
     void launchersStartApplicationsDetached();
 
@@ -575,6 +577,46 @@ void TestMailScripts::addressBookImport()
                           "[addressbooks]\n[[club]]\npath = ~/books/*\n\n"
                           "[contact table]\npath = /not/an/address/book\n"));
     }
+    QCOMPARE(AddressBookMail({}), expected);
+}
+
+void TestMailScripts::addressBookImportGivesTheAddressAlone_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("name in quotes") << "EMAIL;TYPE=home:\"Jane D\" <jane.home@example.org>"
+                                    << "jane.home@example.org";
+    QTest::newRow("name") << "EMAIL;TYPE=work:Jane Doe <jane.work@example.org>"
+                          << "jane.work@example.org";
+    // One address each, never a row of its own for "Doe".
+    QTest::newRow("comma in a quoted name") << "EMAIL:\"Doe, Jane\" <jane@example.org>"
+                                            << "jane@example.org";
+    QTest::newRow("escaped comma in a quoted name") << "EMAIL:\"Doe\\, Jane\" <jane@example.org>"
+                                                    << "jane@example.org";
+    QTest::newRow("escaped comma in a name") << "EMAIL:Doe\\, Jane <jane@example.org>"
+                                             << "jane@example.org";
+    QTest::newRow("angle brackets") << "EMAIL:<jane@example.org>"
+                                    << "jane@example.org";
+    QTest::newRow("comment") << "EMAIL:jane@example.org (home)"
+                             << "jane@example.org";
+    QTest::newRow("folded") << "EMAIL:Jane Doe\r\n  <jane@example.org>"
+                            << "jane@example.org";
+    QTest::newRow("no address") << "EMAIL:"
+                                << "";
+    // Not one address: left as it stands, for the send to refuse.
+    QTest::newRow("two addresses") << "EMAIL:ann@example.org\\, bob@example.org"
+                                   << "ann@example.org bob@example.org";
+}
+
+// A contact's address may come with a name, which the send would refuse: the import takes the
+// address alone.
+void TestMailScripts::addressBookImportGivesTheAddressAlone()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, expected);
+    QVERIFY(
+        writeFile(contactsFolder() + QStringLiteral("/friends/jane.vcf"),
+                  ("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\n" + email + "\r\nEND:VCARD\r\n").toUtf8()));
     QCOMPARE(AddressBookMail({}), expected);
 }
 
