@@ -21,6 +21,8 @@ constexpr auto mailRunningLimit = 5s;
 // process every few minutes.
 constexpr std::chrono::steady_clock::duration firstWait = 30s;
 constexpr std::chrono::steady_clock::duration longestWait = 4min;
+// The script's exit status (EX_TEMPFAIL) when it could not ask msmtp, which could not start, say.
+constexpr int couldNotAskMsmtp = 75;
 
 // Every variable the script inherits, as the C library holds them: the places it looks at follow
 // HOME, XDG_CONFIG_HOME and PATH, by rules that are the script's alone.
@@ -49,6 +51,15 @@ QStringList placesOf(const QStringList& lines)
 {
     const qsizetype end = lines.indexOf(QString());
     return end > 0 ? lines.first(end) : QStringList();
+}
+
+// Why Mail cannot send comes between that empty line and the answer, on lines of its own.
+QString whyOf(const QStringList& lines)
+{
+    const qsizetype start = lines.indexOf(QString()) + 1;
+    return start > 0 && start < lines.size()
+               ? lines.mid(start, lines.size() - 1 - start).join(QLatin1Char('\n'))
+               : QString();
 }
 } // namespace
 
@@ -106,11 +117,13 @@ void MailCheck::take(const ScriptResult& result)
     // A check that ran to its end on the places it named answers the same until they change. One that
     // was stopped, or could not name them, told nothing for sure; the places of the latest check that
     // named any are the best known, and a change to them is worth a check at once.
-    const bool sure = !result.timedOut && result.exitCode >= 0 && !named.isEmpty();
+    const bool sure =
+        !result.timedOut && result.exitCode >= 0 && result.exitCode != couldNotAskMsmtp && !named.isEmpty();
     const QStringList places = named.isEmpty() ? m_latest.places : named;
     const QString text = result.timedOut ? QString() : lines.constLast();
+    const QString why = result.timedOut ? QString() : whyOf(lines);
     if (places == m_latest.places) {
-        keep(text, sure, places, m_stampsAtStart);
+        keep(text, why, sure, places, m_stampsAtStart);
         return;
     }
     // Other places are stamped only now, as if at the start: a file written since then is taken as
@@ -119,10 +132,11 @@ void MailCheck::take(const ScriptResult& result)
         [places, startedAt = m_stampsAtStart.takenAt()] {
             return std::optional<FileStamps>(FileStamps::take(places, startedAt));
         },
-        [this, text, sure, places](const FileStamps& stamps) { keep(text, sure, places, stamps); });
+        [this, text, why, sure, places](const FileStamps& stamps) { keep(text, why, sure, places, stamps); });
 }
 
-void MailCheck::keep(const QString& text, bool sure, const QStringList& places, const FileStamps& stamps)
+void MailCheck::keep(const QString& text, const QString& why, bool sure, const QStringList& places,
+                     const FileStamps& stamps)
 {
     m_running = false;
     const auto now = m_clock();
@@ -137,5 +151,5 @@ void MailCheck::keep(const QString& text, bool sure, const QStringList& places, 
         heldUntil = stamps.settled() ? std::chrono::steady_clock::time_point::max() : now;
     }
     m_latest = {text, places, stamps, m_environmentAtStart, m_parametersAtStart, heldUntil};
-    emit answered(text);
+    emit answered(text, why);
 }

@@ -15,13 +15,14 @@
 struct ScriptResult;
 
 // The checklist's Mail item: the MailRunning script, run in the background so that the checklist
-// never waits for it. Its answer holds while the places the script reports it looked at (msmtp's
+// never waits for it. It answers whether Mail can send and, when not, why, in msmtp's words where
+// they say it. Its answer holds while the places the script reports it looked at (msmtp's
 // files and executables), the environment it inherits and its parameters stay as they were, so
 // that the ticks meanwhile start no process. The program knows no rule of msmtp's: the script
 // names the places, which are stamped off this thread, so that a stalled file system (a network home
-// that hangs) holds up no tick. A check that could not tell for sure (stopped at its limit, or unable
-// to name its places) runs again after a wait that grows from one such check to the next, or at once
-// when one of those changes.
+// that hangs) holds up no tick. A check that could not tell for sure (stopped at its limit, unable
+// to name its places, or unable to ask msmtp) runs again after a wait that grows from one such check
+// to the next, or at once when one of those changes.
 class MailCheck : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +37,9 @@ public:
     QString answer(const QList<ScriptParameter>& parameters);
 
 signals:
-    // A script started by answer() gave this answer.
-    void answered(const QString& answer);
+    // A script started by answer() gave this answer, and why Mail cannot send ("" when it can, or
+    // when the script did not say).
+    void answered(const QString& answer, const QString& why);
 
 private:
     // Whether the latest answer holds for these parameters, as long as its places' stamps stay equal.
@@ -45,7 +47,8 @@ private:
     void stamped(const QList<ScriptParameter>& parameters, const FileStamps& stamps);
     void start(const QList<ScriptParameter>& parameters, const FileStamps& stamps);
     void take(const ScriptResult& result);
-    void keep(const QString& text, bool sure, const QStringList& places, const FileStamps& stamps);
+    void keep(const QString& text, const QString& why, bool sure, const QStringList& places,
+              const FileStamps& stamps);
 
     struct Answer {
         QString text;

@@ -111,6 +111,8 @@ private slots:
     void waitsLongerAfterEachCheckThatCouldNotTell();
     void answersAtOnceWhileACheckRuns_data();
     void answersAtOnceWhileACheckRuns();
+    void announcesWhyMailCannotSend_data();
+    void announcesWhyMailCannotSend();
 };
 
 void TestMailCheck::isBoundedTightly()
@@ -232,6 +234,8 @@ void TestMailCheck::checkThatCouldNotTellAsksAgainAfterAWait_data()
     QTest::newRow("could not start") << false << -1 << false << QString() << false;
     // A HOME with a line break in its name, say: the answer comes all the same.
     QTest::newRow("could name no place") << false << 0 << false << "true" << false;
+    // msmtp could not start, say, which a later check may find otherwise.
+    QTest::newRow("could not ask msmtp") << false << 75 << true << "" << false;
 }
 
 // No check at every tick, and none kept for the rest of the run: a passing stall turns Mail back on
@@ -374,6 +378,35 @@ void TestMailCheck::answersAtOnceWhileACheckRuns()
 
     QCOMPARE(tick(check, service), QStringLiteral("false"));
     QCOMPARE(service.runs(172).size(), runsBefore + (asksAgain ? 2 : 1));
+}
+
+void TestMailCheck::announcesWhyMailCannotSend_data()
+{
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<QString>("why");
+    const QString refusal = QStringLiteral("msmtp: /home/ann/.msmtprc: line 4: unknown command garbage");
+    QTest::newRow("can send") << QStringList{"true"} << false << "";
+    QTest::newRow("msmtp's words") << QStringList{refusal, "false"} << false << refusal;
+    QTest::newRow("words on two lines")
+        << QStringList{"first", "second", "false"} << false << "first\nsecond";
+    QTest::newRow("stopped at its limit") << QStringList{refusal} << true << "";
+}
+
+// The script says why between the places it named and its answer.
+void TestMailCheck::announcesWhyMailCannotSend()
+{
+    QFETCH(QStringList, said);
+    QFETCH(bool, timedOut);
+    QFETCH(QString, why);
+    CheckOfItsOwn own;
+    auto& [place, service, clock, check] = own;
+    service.setDefaultResult(ScriptResult{!timedOut, timedOut ? -1 : 0, timedOut,
+                                          place.report(said.join(QLatin1Char('\n'))), QString()});
+    QSignalSpy answers(&check, &MailCheck::answered);
+    tick(check, service);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().at(1).toString(), why);
 }
 
 QTEST_GUILESS_MAIN(TestMailCheck)

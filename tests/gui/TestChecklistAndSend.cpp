@@ -35,6 +35,8 @@ private slots:
     void checklist_data();
     void checklist();
     void mailItemFollowsMsmtpWithoutAProcessATick();
+    void mailItemSaysWhyMsmtpRefuses_data();
+    void mailItemSaysWhyMsmtpRefuses();
     void slowMailCheckHoldsUpNoOtherItem();
     void subjectOfBlanksHoldsAndGoesOutEmpty();
     void buttonStates();
@@ -188,6 +190,49 @@ void TestChecklistAndSend::mailItemFollowsMsmtpWithoutAProcessATick()
     QVERIFY(QFile::remove(config));
     QVERIFY(!mailHolds());
     QCOMPARE(run->scripts.runs(172).size(), checks + 5);
+}
+
+void TestChecklistAndSend::mailItemSaysWhyMsmtpRefuses_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("why");
+    const QByteArray account = "account work\nhost smtp.example.org\nfrom ann@example.org\n";
+    QTest::newRow("msmtp accepts it") << account << "";
+    QTest::newRow("unknown command") << account + "garbage line\n"
+                                     << "msmtp: %1: line 4: unknown command garbage";
+    QTest::newRow("account it cannot resolve")
+        << QByteArray("account work : undefined\nhost smtp.example.org\nfrom ann@example.org\n")
+        << "msmtp: %1: line 1: account undefined not (yet) defined";
+}
+
+// What msmtp says of the configuration shows over the Mail item, where the mark is not; once msmtp
+// accepts it, the item shows no words again.
+void TestChecklistAndSend::mailItemSaysWhyMsmtpRefuses()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, why);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    EnvironmentOverride environment;
+    environment.set("HOME", run->environment.path().toUtf8());
+    run->scripts.setRealScripts({172});
+    makeReady();
+    class Window1& w = Window1();
+    const QString path = run->environment.path() + QStringLiteral("/.msmtprc");
+    for (const QByteArray& text :
+         {config, QByteArray("account work\nhost smtp.example.org\nfrom ann@example.org\n")}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        TestFiles::makeOld(path);
+        QVERIFY(tickChecklist(w, run->scripts));
+        const QString shown = text == config ? why.arg(path) : QString();
+        QCOMPARE(w.StaticText10e->helpTag(), shown);
+        QCOMPARE(w.StaticText0e->helpTag(), shown);
+        QCOMPARE(w.StaticText10e->isHidden(), !shown.isEmpty());
+        QCOMPARE(w.SendButtonA1->isEnabled(), shown.isEmpty());
+    }
 }
 
 // A check that takes long holds up nothing: while it runs, the other items follow the window at the

@@ -6,6 +6,8 @@
 #include "windows/main/Window1.h"
 #include "windows/preferences/WindowP.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -29,6 +31,7 @@ private slots:
     void addressBookImport_data();
     void addressBookImport();
     void addressBookImportTwiceAddsTwice();
+    void addressBookImportTakesTheAddressAlone();
 
 private:
     void start(const Rows& senders, const QStringList& recipients);
@@ -148,6 +151,28 @@ void TestImports::addressBookImportTwiceAddsTwice()
     w.AddButtonC2->push();
     QCOMPARE(listColumn(w.EmailListbox2),
              QStringList({"a@example.com", "b@example.com", "a@example.com", "b@example.com"}));
+}
+
+// Through the real script: addresses given with a name come into the list as the addresses alone, a
+// comma in a name splitting none of them, where the send would refuse each row.
+void TestImports::addressBookImportTakesTheAddressAlone()
+{
+    start({}, {});
+    run->scripts.setRealScripts({AddressBookMailScript});
+    const QString book = run->environment.dataHome() + QStringLiteral("/contacts/friends");
+    QVERIFY(QDir().mkpath(book));
+    QFile card(book + QStringLiteral("/jane.vcf"));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\n"
+               "EMAIL;TYPE=home:\"Jane D\" <jane.home@example.org>\r\n"
+               "EMAIL;TYPE=work:Jane Doe <jane.work@example.org>\r\n"
+               "EMAIL:\"Doe\\, Jane\" <jane@example.org>\r\n"
+               "END:VCARD\r\n");
+    card.close();
+    class WindowP& w = WindowP();
+    w.AddButtonC2->push();
+    QCOMPARE(listColumn(w.EmailListbox2),
+             QStringList({"jane.home@example.org", "jane.work@example.org", "jane@example.org"}));
 }
 
 QTEST_MAIN(TestImports)

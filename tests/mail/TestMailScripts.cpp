@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -97,6 +98,10 @@ private slots:
     void mailRunningPassesOverIrregularFiles_data();
     void mailRunningPassesOverIrregularFiles();
     void mailCheckOfAHomeItCannotNameWaits();
+    void mailCheckAsksMsmtp_data();
+    void mailCheckAsksMsmtp();
+    void mailCheckThatCannotAskMsmtpWaits_data();
+    void mailCheckThatCannotAskMsmtpWaits();
     void mailCheckWatchesTheFilesTheScriptsRead_data();
     void mailCheckWatchesTheFilesTheScriptsRead();
     void mailImport_data();
@@ -107,6 +112,8 @@ private slots:
     void importsPassOverHugeConfiguration();
     void addressBookImport_data();
     void addressBookImport();
+    void addressBookImportGivesTheAddressAlone_data();
+    void addressBookImportGivesTheAddressAlone();
     void launchersStartApplicationsDetached_data();
     void launchersStartApplicationsDetached();
 
@@ -116,6 +123,8 @@ private:
     QString xdgFile() const { return m_env->configHome() + QStringLiteral("/msmtp/config"); }
     QString contactsFolder() const { return m_env->dataHome() + QStringLiteral("/contacts"); }
     bool installMsmtpConfig(const QString& fixture, const QString& path) const;
+    // An executable msmtp of these lines, alone on PATH, or first when the rest of PATH follows.
+    void putMsmtpOnPath(EnvironmentOverride& environment, const QString& script, bool first) const;
 
     std::optional<TestEnvironment> m_env;
     EnvironmentOverride m_overrides;
@@ -146,6 +155,15 @@ bool TestMailScripts::installMsmtpConfig(const QString& fixture, const QString& 
         return true;
     QFile source(fixtures + QStringLiteral("/msmtp/") + fixture);
     return source.open(QIODevice::ReadOnly) && writeFile(path, source.readAll());
+}
+
+void TestMailScripts::putMsmtpOnPath(EnvironmentOverride& environment, const QString& script,
+                                     bool first) const
+{
+    const QString folder = m_env->path() + QStringLiteral("/bin");
+    QVERIFY(writeFile(folder + QStringLiteral("/msmtp"), script.toUtf8()));
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/msmtp"), QFile::ReadOwner | QFile::ExeOwner));
+    environment.set("PATH", first ? (folder + QLatin1Char(':')).toUtf8() + qgetenv("PATH") : folder.toUtf8());
 }
 
 void TestMailScripts::mailRunning_data()
@@ -291,6 +309,109 @@ void TestMailScripts::mailCheckOfAHomeItCannotNameWaits()
     QVERIFY(QFile::remove(xdgFile()));
     clock.now += std::chrono::seconds(30);
     QCOMPARE(checkedAnswer(check), QStringLiteral("false"));
+    QCOMPARE(scripts.runs(172).size(), 2);
+}
+
+void TestMailScripts::mailCheckAsksMsmtp_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("why");
+    const QString account = QStringLiteral("account work\nhost smtp.example.org\nfrom ann@example.org\n");
+    QTest::newRow("unknown command") << account + "garbage line\n"
+                                     << "false"
+                                     << "msmtp: %1: line 4: unknown command garbage";
+    QTest::newRow("account it cannot resolve")
+        << "account work : undefined\nhost smtp.example.org\nfrom ann@example.org\n"
+        << "false"
+        << "msmtp: %1: line 1: account undefined not (yet) defined";
+    // msmtp reads both, and runs neither command: the eval line is a comment of the same length to it.
+    QTest::newRow("password command") << account + "auth on\nuser ann\npasswordeval touch '%1'; echo secret\n"
+                                      << "true"
+                                      << "";
+    QTest::newRow("eval command")
+        << "account work\nhost smtp.example.org\n  eval touch '%1'; echo host other.example.org\n"
+           "from ann@example.org\ngarbage line\n"
+        << "false"
+        << "msmtp: %1: line 5: unknown command garbage";
+    QTest::newRow("eval command after a tab, CRLF line ends")
+        << "account work\r\nhost smtp.example.org\r\neval\ttouch '%1'\r\nfrom ann@example.org\r\n"
+        << "true"
+        << "";
+    QTest::newRow("msmtp accepts one of two accounts")
+        << "account bad\nhost smtp.example.org\nfrom bad@example.org\ntls_key_file /key\n" + account << "true"
+        << "";
+    QTest::newRow("msmtp accepts no account")
+        << account + "tls_key_file /key\n"
+        << "false"
+        << "msmtp: account work from %1: tls_key_file requires tls_cert_file";
+}
+
+// msmtp itself says whether it takes the configuration, in its own words about the user's file; it
+// is never given a command it would run, and the check runs it only to read the file.
+void TestMailScripts::mailCheckAsksMsmtp()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, expected);
+    QFETCH(QString, why);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    const QString msmtp = QStandardPaths::findExecutable(QStringLiteral("msmtp"));
+    QVERIFY(!msmtp.isEmpty());
+    const QString marker = m_env->path() + QStringLiteral("/command-ran");
+    const QString asked = m_env->path() + QStringLiteral("/msmtp-asked");
+    QFile::remove(marker);
+    QFile::remove(asked);
+    EnvironmentOverride path;
+    putMsmtpOnPath(path, QStringLiteral("#!/bin/sh\necho >> '%1'\nexec '%2' \"$@\"\n").arg(asked, msmtp),
+                   true);
+    QVERIFY(writeFile(homeFile(), config.arg(marker).toUtf8()));
+    QVERIFY(QFile::setPermissions(homeFile(), QFile::ReadOwner | QFile::WriteOwner));
+
+    MailCheck check;
+    const CheckedAnswer answer = checkedAnswerAndWhy(check);
+    QCOMPARE(answer.answer, expected);
+    QCOMPARE(answer.why, why.arg(homeFile()));
+    QVERIFY(QFile::exists(asked));
+    QVERIFY(!QFile::exists(marker));
+}
+
+void TestMailScripts::mailCheckThatCannotAskMsmtpWaits_data()
+{
+    QTest::addColumn<QString>("msmtp");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("msmtp cannot start") << "#!/nonexistent/interpreter\n"
+                                        << "msmtp could not be asked: No such file or directory";
+    QTest::newRow("msmtp ended by a signal") << "#!/bin/sh\nkill -KILL $$\n"
+                                             << "msmtp was ended by signal 9";
+}
+
+// Nothing tells that Mail cannot send: the check holds no answer for a while, as one stopped at its
+// limit does, rather than run at every tick.
+void TestMailScripts::mailCheckThatCannotAskMsmtpWaits()
+{
+    QFETCH(QString, msmtp);
+    QFETCH(QString, why);
+    if (QFile::exists(QStringLiteral("/etc/msmtprc")))
+        QSKIP("This machine has a system-wide msmtp configuration");
+    QVERIFY(installMsmtpConfig(QStringLiteral("alias.conf"), xdgFile()));
+    TestFiles::makeOld(xdgFile());
+    EnvironmentOverride path;
+    putMsmtpOnPath(path, msmtp, false);
+    TestFiles::makeOld(m_env->path() + QStringLiteral("/bin/msmtp"));
+    FakeScripts scripts;
+    scripts.setRealScripts({172});
+    TestClock clock;
+    MailCheck check(nullptr, clock.reader());
+
+    const CheckedAnswer answer = checkedAnswerAndWhy(check);
+    QCOMPARE(answer.answer, QString());
+    QCOMPARE(answer.why, why);
+    for (int ticks = 0; ticks < 4; ++ticks)
+        QCOMPARE(tick(check, scripts), QString());
+    QCOMPARE(scripts.runs(172).size(), 1);
+    clock.now += std::chrono::seconds(30);
+    tick(check, scripts);
     QCOMPARE(scripts.runs(172).size(), 2);
 }
 
@@ -456,6 +577,46 @@ void TestMailScripts::addressBookImport()
                           "[addressbooks]\n[[club]]\npath = ~/books/*\n\n"
                           "[contact table]\npath = /not/an/address/book\n"));
     }
+    QCOMPARE(AddressBookMail({}), expected);
+}
+
+void TestMailScripts::addressBookImportGivesTheAddressAlone_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("name in quotes") << "EMAIL;TYPE=home:\"Jane D\" <jane.home@example.org>"
+                                    << "jane.home@example.org";
+    QTest::newRow("name") << "EMAIL;TYPE=work:Jane Doe <jane.work@example.org>"
+                          << "jane.work@example.org";
+    // One address each, never a row of its own for "Doe".
+    QTest::newRow("comma in a quoted name") << "EMAIL:\"Doe, Jane\" <jane@example.org>"
+                                            << "jane@example.org";
+    QTest::newRow("escaped comma in a quoted name") << "EMAIL:\"Doe\\, Jane\" <jane@example.org>"
+                                                    << "jane@example.org";
+    QTest::newRow("escaped comma in a name") << "EMAIL:Doe\\, Jane <jane@example.org>"
+                                             << "jane@example.org";
+    QTest::newRow("angle brackets") << "EMAIL:<jane@example.org>"
+                                    << "jane@example.org";
+    QTest::newRow("comment") << "EMAIL:jane@example.org (home)"
+                             << "jane@example.org";
+    QTest::newRow("folded") << "EMAIL:Jane Doe\r\n  <jane@example.org>"
+                            << "jane@example.org";
+    QTest::newRow("no address") << "EMAIL:"
+                                << "";
+    // Not one address: left as it stands, for the send to refuse.
+    QTest::newRow("two addresses") << "EMAIL:ann@example.org\\, bob@example.org"
+                                   << "ann@example.org bob@example.org";
+}
+
+// A contact's address may come with a name, which the send would refuse: the import takes the
+// address alone.
+void TestMailScripts::addressBookImportGivesTheAddressAlone()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, expected);
+    QVERIFY(
+        writeFile(contactsFolder() + QStringLiteral("/friends/jane.vcf"),
+                  ("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\n" + email + "\r\nEND:VCARD\r\n").toUtf8()));
     QCOMPARE(AddressBookMail({}), expected);
 }
 

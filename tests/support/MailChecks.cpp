@@ -35,11 +35,16 @@ QString tick(MailCheck& check, const FakeScripts& scripts)
 
 QString checkedAnswer(MailCheck& check)
 {
+    return checkedAnswerAndWhy(check).answer;
+}
+
+CheckedAnswer checkedAnswerAndWhy(MailCheck& check)
+{
     QSignalSpy answers(&check, &MailCheck::answered);
     check.answer({});
     if (answers.isEmpty() && !answers.wait(Patience))
-        return QStringLiteral("no answer");
-    return answers.constLast().value(0).toString();
+        return {QStringLiteral("no answer"), QString()};
+    return {answers.constLast().value(0).toString(), answers.constLast().value(1).toString()};
 }
 
 QStringList placesTheMailCheckNames()

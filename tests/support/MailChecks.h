@@ -22,6 +22,12 @@ QString tick(MailCheck& check, const FakeScripts& scripts);
 // Asks the check as a tick does, when it is due to run its script (a new check, say), and gives the
 // answer of that run once it has come.
 QString checkedAnswer(MailCheck& check);
+// The same answer, and why Mail cannot send as that run says it.
+struct CheckedAnswer {
+    QString answer;
+    QString why;
+};
+CheckedAnswer checkedAnswerAndWhy(MailCheck& check);
 // The places the Mail check's script names as those its answer depends on, which the program
 // watches; run on the spot, whatever answer the program keeps.
 QStringList placesTheMailCheckNames();

@@ -116,8 +116,8 @@ public:
     void DelButtonA2_Action();
     void NewButtonA1_Action();
     void Timer2_Action();
-    // The Mail check that Timer2_Action started gave its answer.
-    void MailCheck_Answered(const QString& answer);
+    // The Mail check that Timer2_Action started gave its answer, and why Mail cannot send.
+    void MailCheck_Answered(const QString& answer, const QString& why);
     void SendButtonA1_Action();
     bool SubFieldA1_MouseDown(const QPoint& globalPos);
     void SubFieldA1_Open();

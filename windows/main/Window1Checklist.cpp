@@ -51,9 +51,12 @@ void Window1::Timer2_Action()
     UpdateChecklist();
 }
 
-void Window1::MailCheck_Answered(const QString& answer)
+void Window1::MailCheck_Answered(const QString& answer, const QString& why)
 {
     MailFieldA1->setText(answer);
+    // On the item's name too: the mark is hidden while Mail cannot send.
+    StaticText10e->setHelpTag(why);
+    StaticText0e->setHelpTag(why);
     UpdateChecklist();
 }
 

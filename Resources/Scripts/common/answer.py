@@ -10,8 +10,13 @@ import sys
 _CONTROL = re.compile(r"[\x00-\x1f\x7f-\x9f]")
 
 
+def plain(text):
+    """The text on one line, without control characters or runs of blanks."""
+    return " ".join(_CONTROL.sub(" ", text).split())
+
+
 def item(text):
-    return " ".join(_CONTROL.sub(" ", text).replace(",", " ").split())
+    return plain(text.replace(",", " "))
 
 
 def give(items):

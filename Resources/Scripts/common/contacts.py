@@ -4,6 +4,7 @@ with one folder per address book, one .vcf file per contact)."""
 import glob
 import os
 import re
+from email.utils import getaddresses
 
 import places
 
@@ -65,6 +66,14 @@ def _value_start(line):
     return -1
 
 
+def _address(value):
+    """The address alone of a value that holds one with a name, a comment or angle brackets, such as
+    "Doe, Jane" <jane@example.org>, as the email package reads it; any other value as it stands. A
+    comma in a name that is not quoted makes a second mailbox of its first part, without an address."""
+    addresses = [address for _, address in getaddresses([value]) if "@" in address]
+    return addresses[0] if len(addresses) == 1 else value
+
+
 def _emails_in(text):
     for line in _FOLDED.sub("", text).splitlines():
         start = _value_start(line)
@@ -77,7 +86,7 @@ def _emails_in(text):
         value = _ESCAPE.sub(lambda m: " " if m.group(1) in "nN" else m.group(1), line[start:]).strip()
         if value.lower().startswith("mailto:"):
             value = value[len("mailto:") :]
-        yield value
+        yield _address(value)
 
 
 def email_addresses():

@@ -6,6 +6,7 @@ the program watches those to know when to run it again."""
 
 import os
 import pwd
+import stat
 
 import places
 
@@ -29,6 +30,26 @@ def user_file():
 def files():
     """The configuration files msmtp reads, in its order."""
     return SYSTEM_FILE, user_file()
+
+
+def shown(path):
+    """A file's name as the UTF-8 text the user knows it by, whatever the locale."""
+    return os.fsencode(path).decode("utf-8", "replace")
+
+
+def file_problem():
+    """Why msmtp cannot be handed its files, or None: one is there but is not a regular file, on which
+    msmtp would wait for ever, or is larger than the size limit."""
+    for path in files():
+        try:
+            info = os.stat(path)
+        except OSError:
+            continue
+        if not stat.S_ISREG(info.st_mode):
+            return "the msmtp configuration %s is not a regular file" % shown(path)
+        if info.st_size > SIZE_LIMIT:
+            return "the msmtp configuration %s is larger than %d MiB" % (shown(path), SIZE_LIMIT >> 20)
+    return None
 
 
 def file_option():
@@ -110,10 +131,10 @@ def can_send(settings):
     return bool(settings.get("host", "").strip() and settings.get("from", "").strip())
 
 
-def ready():
-    """Whether Mail can send, the program's checklist item: msmtp is installed and one account can
-    send. Sending picks the account by the sender's address, so none needs to be the default."""
-    return installed() and any(map(can_send, accounts().values()))
+def sending_accounts():
+    """The names of the accounts that can send. Sending picks the account by the sender's address, so
+    none needs to be the default."""
+    return [name for name, settings in accounts().items() if can_send(settings)]
 
 
 def senders():

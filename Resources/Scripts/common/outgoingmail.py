@@ -31,10 +31,9 @@ import stat
 import sys
 import time
 import zlib
-# Not the signal module, which loads enum: that alone would cost more than the rest of a run.
-from _signal import SIGPIPE, SIGXFSZ
 
 import msmtpconfig
+import msmtprun
 
 EX_USAGE, EX_DATAERR, EX_NOINPUT, EX_UNAVAILABLE, EX_OSERR, EX_CONFIG = 64, 65, 66, 69, 71, 78
 NETWORK_TIMEOUT = 30
@@ -119,22 +118,6 @@ def read_regular(path, whole):
             return info, size, crc, None
     finally:
         os.close(descriptor)
-
-
-def check_configuration():
-    """Fails unless each configuration file msmtp reads is missing or a regular file within the size
-    limit: msmtp would wait for ever on a FIFO, and the Mail item and the imports take anything else
-    as holding no account."""
-    for path in msmtpconfig.files():
-        try:
-            info = os.stat(path)
-        except OSError:
-            continue
-        if not stat.S_ISREG(info.st_mode):
-            fail(EX_CONFIG, "the msmtp configuration %s is not a regular file" % text(path))
-        if info.st_size > msmtpconfig.SIZE_LIMIT:
-            limit = msmtpconfig.SIZE_LIMIT >> 20
-            fail(EX_CONFIG, "the msmtp configuration %s is larger than %d MiB" % (text(path), limit))
 
 
 def folder_entries(folder, whole):
@@ -323,19 +306,11 @@ def keep(folder, key, message):
             pass
 
 
-def private_file():
-    """An unnamed file that only this run can reach."""
-    try:
-        return os.memfd_create("msmtp", os.MFD_CLOEXEC)
-    except (AttributeError, OSError):
-        return os.open(os.environ.get("TMPDIR") or "/tmp", os.O_TMPFILE | os.O_RDWR | os.O_CLOEXEC, 0o600)
-
-
 def message_file(head, body):
     """The whole message in a private file, ready to be read from its start: the head and then the
     body, bytes or (descriptor, offset, size) of the kept message, which the kernel copies. msmtp
     reads a file faster than a pipe, and never sees part of a message."""
-    message = private_file()
+    message = msmtprun.private_file()
     try:
         write_all(message, head)
         if isinstance(body, bytes):
@@ -356,23 +331,18 @@ def message_file(head, body):
 
 
 def run_msmtp(arguments, head, body):
-    """(exit status, standard error) of msmtp sending the message. Its standard error goes to a
-    file, so msmtp never waits for this run to read it."""
+    """(exit status, standard error) of msmtp sending the message."""
     message = message_file(head, body)
-    report = private_file()
+    report = msmtprun.private_file()
     try:
-        # With the default handling of the signals this interpreter ignores for itself.
-        redirections = [(os.POSIX_SPAWN_DUP2, message, 0), (os.POSIX_SPAWN_DUP2, report, 2)]
-        process = os.posix_spawnp("msmtp", arguments, os.environ, file_actions=redirections,
-                                  setsigdef=(SIGPIPE, SIGXFSZ))
+        process = msmtprun.start(arguments, message, report)
     except FileNotFoundError:
         fail(EX_UNAVAILABLE, "msmtp is not installed")
     except OSError as error:
         fail(EX_UNAVAILABLE, "cannot run msmtp: %s" % error.strerror)
     finally:
         os.close(message)
-    status = os.waitstatus_to_exitcode(os.waitpid(process, 0)[1])
-    text = os.pread(report, os.fstat(report).st_size, 0).decode("utf-8", "replace")
+    status, text = msmtprun.outcome(process, report)
     return (status if status >= 0 else 128 - status), text
 
 
@@ -399,7 +369,11 @@ def main(arguments):
     recipient = plain_address(text(arguments[0]), "not a plain e-mail address")
     subject = header_text(text(arguments[1]))
     name, origin = sender(text(arguments[2]))
-    check_configuration()
+    # msmtp would wait for ever on a FIFO, and the Mail item and the imports take such a file, or one
+    # too large, as holding no account.
+    problem = msmtpconfig.file_problem()
+    if problem:
+        fail(EX_CONFIG, problem)
     folder = cache_folder()
     attachment, kind, entries = document(arguments[3], whole=folder is None)
 
