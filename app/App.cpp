@@ -136,9 +136,11 @@ QString App::DatabaseFileNote() const
 
 bool App::KeepToOwnFolder()
 {
-    const QString refusal = SupportFolderRefusal(*dFdr);
-    if (refusal.isEmpty())
+    QString refusal;
+    if (const std::optional<FolderItem> place = KeptSupportFolder(*dFdr, refusal)) {
+        dFdr = *place;
         return true;
+    }
     Dialogs::messageBox(refusal);
     quit(0);
     return false;

@@ -88,10 +88,11 @@ private:
     bool BecomeTheOnlyCopy();
     // A later start asked this copy to come to the front.
     void ComeToFront();
-    // Makes a loose support folder of the user's own private again; then false, after telling the
-    // user why and before anything is written, when the support folder or the database belongs to
-    // another account, or is (or would be made) in a folder another account could replace it in
-    // (SupportFolderRefusal); the program then quits.
+    // Takes the support folder's place, once judged, for everything that follows, and makes a loose
+    // support folder of the user's own private again; false, after telling the user why and before
+    // anything is written or changed, when the support folder or the database belongs to another
+    // account, or is (or would be made) where another account could replace it (KeptSupportFolder);
+    // the program then quits.
     bool KeepToOwnFolder();
 
     std::unique_ptr<SingleInstance> m_singleInstance;

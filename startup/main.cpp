@@ -63,10 +63,9 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     preferX11();
     // Decided before Qt starts, so that nothing of a refused start reaches the session.
-    const QString refusal = SupportFolderRefusal(SupportFolder());
+    const QString refusal = StartOpeningAddressDatabase();
     if (!refusal.isEmpty())
         return refuse(argc, argv, refusal);
-    StartOpeningAddressDatabase();
     QApplication qtApp(argc, argv);
     setUpApplication();
 

@@ -106,19 +106,22 @@ DatabaseResult RewriteAddressTable(EmbeddedDatabase& db, AddressTable table, con
     return result;
 }
 
-void StartOpeningAddressDatabase()
+QString StartOpeningAddressDatabase()
 {
-    const FolderItem supportFolder = SupportFolder();
-    const FolderItem file = AddressDatabaseFile(supportFolder);
+    QString refusal;
     // A refused folder is not read at all; a loose one of the user's own is made private first, as
     // start-up makes it. A new or empty file is made a database at the opening step itself.
-    if (!SupportFolderRefusal(supportFolder).isEmpty() || !file.exists() || file.isFolder() ||
-        file.length() == 0)
-        return;
+    const std::optional<FolderItem> supportFolder = KeptSupportFolder(SupportFolder(), refusal);
+    if (!supportFolder)
+        return refusal;
+    const FolderItem file = AddressDatabaseFile(*supportFolder);
+    if (!file.exists() || file.isFolder() || file.length() == 0)
+        return {};
     auto db = std::make_unique<EmbeddedDatabase>();
-    SetUpAddressDatabase(*db, supportFolder);
+    SetUpAddressDatabase(*db, *supportFolder);
     db->connectInBackground({StoredRecipientsQuery, StoredSendersQuery});
     headStart() = std::move(db);
+    return {};
 }
 
 StoredAddressRows TakeStoredAddressRows(EmbeddedDatabase& db)

@@ -46,10 +46,12 @@ DatabaseResult CreateAddressTables(EmbeddedDatabase& db);
 // waiting before its first window. Called first thing, this begins opening an existing address
 // database in the background while Qt starts, and reading the two lists the main window shows; the
 // opening step of the Open event then takes it over, and reports its outcome as it would its own.
-// It touches no QObject: Qt takes the thread that makes the first one for its main thread.
-void StartOpeningAddressDatabase();
-// The database begun by StartOpeningAddressDatabase when it is the one of this support folder, set
-// up and being opened; otherwise a new one, set up.
+// The support folder is judged first, as the start judges it (KeptSupportFolder), and the database
+// opened at the place judged; the refusal's text is returned, empty when the folder is kept. It
+// touches no QObject: Qt takes the thread that makes the first one for its main thread.
+QString StartOpeningAddressDatabase();
+// The database begun by StartOpeningAddressDatabase when it is the one of this support folder (its
+// place, as KeptSupportFolder gives it), set up and being opened; otherwise a new one, set up.
 std::unique_ptr<EmbeddedDatabase> TakeAddressDatabase(const FolderItem& supportFolder);
 // Once the database is connected: the stored lists that the opening at start read, handed over
 // once; a list that was not read (no opening at start, or a query that failed) is nothing, for the

@@ -9,29 +9,45 @@ FolderItem SupportFolder()
     return SpecialFolder::applicationData().child(ProductName);
 }
 
-// Another account that owns the support folder or the database, or any folder on the way to them
-// from the root (through links too), or any account where every account may change such a folder,
-// could read the addresses and settings, or change them under this program's feet. Only what the
-// user could mend by making the support folder private is mended here.
-QString SupportFolderRefusal(const FolderItem& supportFolder)
+namespace {
+
+QString refusalText(const QString& what, const FolderItem& item, const QString& problem, const QString& kept)
 {
-    PrivateFiles::restrictFolder(supportFolder);
-    const struct {
-        FolderItem place;
-        QString what;
-        QString kept;
-    } places[] = {
-        {supportFolder, QStringLiteral("the folder "), QStringLiteral("the settings and addresses")},
-        {AddressDatabaseFile(supportFolder), QStringLiteral("the database file "),
-         QStringLiteral("the addresses")},
-    };
-    for (const auto& [place, what, kept] : places) {
-        const QString problem = PrivateFiles::foreignOwnership(place);
-        if (!problem.isEmpty())
-            return ProductName + QStringLiteral(" will not use ") + what + place.absolutePath() +
-                   QStringLiteral(": ") + problem + QStringLiteral(".") + Text::endOfLine() +
-                   Text::endOfLine() + QStringLiteral("Another account could read or change ") + kept +
-                   QStringLiteral(" kept there, so ") + ProductName + QStringLiteral(" has to quit.");
+    return ProductName + QStringLiteral(" will not use ") + what + item.absolutePath() +
+           QStringLiteral(": ") + problem + QStringLiteral(".") + Text::endOfLine() + Text::endOfLine() +
+           QStringLiteral("Another account could read or change ") + kept +
+           QStringLiteral(" kept there, so ") + ProductName + QStringLiteral(" has to quit.");
+}
+
+} // namespace
+
+// Another account that owns the support folder or the database, or any folder or link on the way to
+// them from the root, or any account where others may change such a folder, could read the addresses
+// and settings, or change them under this program's feet. Only what the user could mend by making
+// the support folder private is mended here, and only once nothing else stands in the way.
+std::optional<FolderItem> KeptSupportFolder(const FolderItem& supportFolder, QString& refusal)
+{
+    refusal.clear();
+    const PrivateFiles::Judgement folder = PrivateFiles::judge(supportFolder);
+    if (!folder.problem.isEmpty()) {
+        refusal = refusalText(QStringLiteral("the folder "), supportFolder, folder.problem,
+                              QStringLiteral("the settings and addresses"));
+        return std::nullopt;
     }
-    return {};
+    // A path that leads nowhere (a link loop) is taken as it is: making the folder fails, and says so.
+    const FolderItem place = folder.place.isEmpty() ? supportFolder : FolderItem(folder.place);
+    const FolderItem database = AddressDatabaseFile(place);
+    PrivateFiles::Judgement file = PrivateFiles::judge(database, place);
+    if (file.problem.isEmpty()) {
+        PrivateFiles::restrictFolder(place);
+        // Until then others could have put something of theirs in the database's place.
+        if (file.untilTightened)
+            file = PrivateFiles::judge(database);
+    }
+    if (!file.problem.isEmpty()) {
+        refusal = refusalText(QStringLiteral("the database file "), AddressDatabaseFile(supportFolder),
+                              file.problem, QStringLiteral("the addresses"));
+        return std::nullopt;
+    }
+    return place;
 }

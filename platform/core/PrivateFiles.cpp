@@ -1,6 +1,7 @@
 #include "platform/core/PrivateFiles.h"
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/UserDatabase.h"
 
 #include <QByteArrayList>
 #include <QFile>
@@ -62,15 +63,44 @@ QByteArray folderOf(const QByteArray& path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+// How a folder that its group may change lets others replace what it holds: the group holds an
+// account other than the user and root, or cannot be looked up. Empty when it holds none (a private
+// group of the user's own, root's group). Looked up only for such a folder, which few ways hold.
+QString groupMayReplaceIn(gid_t gid, uid_t user)
+{
+    const std::optional<AccountGroup> group = UserDatabase::current().group(gid);
+    if (!group)
+        return QStringLiteral("a folder that the group %1 may change, which cannot be looked up").arg(gid);
+    const bool others = std::any_of(group->accounts.begin(), group->accounts.end(),
+                                    [user](uid_t account) { return account != user && account != 0; });
+    if (!others)
+        return {};
+    return QStringLiteral("a folder that the group %1 may change, which holds another account")
+        .arg(group->name);
+}
+
+// Whether a folder of the user's own, not a link, stands there: one that another copy made a moment
+// ago is taken, and not what another account made there meanwhile (in /tmp, say).
+bool isOwnFolder(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 // Whether another account could replace what this folder holds, and how: the folder is another
-// account's, or every account may change it and no sticky bit keeps each to its own entries. Root's
-// folders, such as /home or /tmp, are fine: root could replace anything anyway. Empty when neither.
+// account's, or every account may change it, or its group may and holds another account, and no
+// sticky bit keeps each to its own entries. Root's folders, such as /home or /tmp, are fine: root
+// could replace anything anyway. Empty when none holds.
 QString othersMayReplaceIn(const struct stat& folder, uid_t user)
 {
     if (folder.st_uid != user && folder.st_uid != 0)
         return QStringLiteral("a folder of another account");
-    if ((folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX))
+    if (folder.st_mode & S_ISVTX)
+        return {};
+    if (folder.st_mode & S_IWOTH)
         return QStringLiteral("a folder that every account may change");
+    if (folder.st_mode & S_IWGRP)
+        return groupMayReplaceIn(folder.st_gid, user);
     return {};
 }
 
@@ -80,23 +110,30 @@ enum class Judging { Off, On };
 struct Way {
     // Where the entry is, or where making it would put it: every link resolved, a link to nothing
     // standing for what it names. Empty when the path leads nowhere (a loop, a folder that cannot
-    // be searched), or when judging stopped.
+    // be searched).
     QByteArray place;
     // When judged: the first folder on the way that another account could replace what it holds
-    // in, named, and why; empty when there is none.
+    // in, or the first link on it of another account's, named, and why; empty when there is none.
     QString problem;
+    // When judged: whether the way passed only because the folder to be tightened counted as
+    // private already.
+    bool untilTightened = false;
 };
 
 // Follows the path, judging each folder a name is looked up in: every folder from the root down to
 // the entry's own, the one each link is in, and, for an entry still to be made, down to the first
 // folder that exists on the way. Whoever may change any of them could swap what lies below for
-// their own. One lstat a name, and a readlink a link.
-Way follow(const QByteArray& path, Judging judging)
+// their own, and the owner of a link could lead it elsewhere. Judging stops at the first that
+// fails; the walk goes on to the place. A folder of the user's own at `tightening`, about to be
+// made private, counts as private already. One lstat a name, and a readlink a link.
+Way follow(const QByteArray& path, Judging judging, const QByteArray& tightening = {})
 {
     struct stat root {};
     if (::stat("/", &root) != 0)
         return {};
-    QByteArray place = "/";
+    Way way{"/", {}, false};
+    QByteArray& place = way.place;
+    const auto nowhere = [&way] { return Way{{}, way.problem, way.untilTightened}; };
     struct stat folder = root;
     // The names still to look up, the next one last.
     QByteArrayList ahead = path.split('/');
@@ -104,6 +141,7 @@ Way follow(const QByteArray& path, Judging judging)
     int links = 0;
     bool linked = false;
     const uid_t user = ::geteuid();
+    const auto judgingOn = [&] { return judging == Judging::On && way.problem.isEmpty(); };
     while (!ahead.isEmpty()) {
         const QByteArray name = ahead.takeLast();
         if (name.isEmpty() || name == ".")
@@ -111,23 +149,26 @@ Way follow(const QByteArray& path, Judging judging)
         if (name == "..") {
             place = folderOf(place);
             if (::stat(place.constData(), &folder) != 0)
-                return {};
+                return nowhere();
             continue;
         }
         if (!S_ISDIR(folder.st_mode))
-            return {};
-        if (judging == Judging::On) {
-            const QString others = othersMayReplaceIn(folder, user);
+            return nowhere();
+        if (judgingOn()) {
+            QString others = othersMayReplaceIn(folder, user);
+            if (!others.isEmpty() && place == tightening && folder.st_uid == user) {
+                way.untilTightened = true;
+                others.clear();
+            }
             if (!others.isEmpty())
-                return {{},
-                        (linked ? QStringLiteral("it is a link into ") : QStringLiteral("it is in ")) +
-                            QFile::decodeName(place) + QStringLiteral(", ") + others};
+                way.problem = (linked ? QStringLiteral("it is a link into ") : QStringLiteral("it is in ")) +
+                              QFile::decodeName(place) + QStringLiteral(", ") + others;
         }
         const QByteArray next = (place == "/" ? QByteArray() : place) + '/' + name;
         struct stat entry {};
         if (::lstat(next.constData(), &entry) != 0) {
             if (errno != ENOENT)
-                return {};
+                return nowhere();
             // Nothing is there yet: the rest would be made as it is named.
             place = next;
             while (!ahead.isEmpty()) {
@@ -135,13 +176,16 @@ Way follow(const QByteArray& path, Judging judging)
                 if (!rest.isEmpty() && rest != ".")
                     place += '/' + rest;
             }
-            return {place, {}};
+            return way;
         }
         if (S_ISLNK(entry.st_mode)) {
+            if (judgingOn() && entry.st_uid != user && entry.st_uid != 0)
+                way.problem = QStringLiteral("it is reached through ") + QFile::decodeName(next) +
+                              QStringLiteral(", a link of another account");
             char target[PATH_MAX];
             const ssize_t length = ::readlink(next.constData(), target, sizeof target);
             if (++links > MostLinks || length <= 0 || length >= ssize_t(sizeof target))
-                return {};
+                return nowhere();
             const QByteArray named(target, length);
             QByteArrayList names = named.split('/');
             std::reverse(names.begin(), names.end());
@@ -156,7 +200,7 @@ Way follow(const QByteArray& path, Judging judging)
         place = next;
         folder = entry;
     }
-    return {place, {}};
+    return way;
 }
 
 // Why a file saved through a link may not go where the link leads; empty when it may: only the
@@ -191,12 +235,12 @@ bool createFolder(const FolderItem& folder)
     if (::mkdir(path.constData(), FolderMode) != 0) {
         const int error = errno;
         if (error == EEXIST)
-            return folder.isFolder();
+            return isOwnFolder(path);
         const std::optional<FolderItem> parent = folder.parent();
         if (error != ENOENT || !parent || !createFolder(*parent))
             return false;
         if (::mkdir(path.constData(), FolderMode) != 0)
-            return errno == EEXIST && folder.isFolder();
+            return errno == EEXIST && isOwnFolder(path);
     }
     // The umask may have taken bits the user needs.
     return modeChanged(::chmod(path.constData(), FolderMode), folder);
@@ -250,17 +294,11 @@ bool restrict(const FolderItem& item)
 
 void restrictFolder(const FolderItem& folder)
 {
+    const QByteArray path = nativePath(folder);
     struct stat info {};
-    // The user's own link stands for the folder it leads to, where the user chose to keep it, unless
-    // another account could have led it elsewhere: then nothing is changed through it.
-    const bool ownLink = ::lstat(nativePath(folder).constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                         info.st_uid == ::geteuid();
-    const QByteArray path = ownLink ? follow(nativePath(folder), Judging::On).place : nativePath(folder);
-    if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid())
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return;
-    const FolderItem place(QFile::decodeName(path));
-    restrict(place);
+    restrict(folder);
     DIR* entries = ::opendir(path.constData());
     if (!entries)
         return;
@@ -270,7 +308,7 @@ void restrictFolder(const FolderItem& folder)
             ::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if ((S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && info.st_uid == ::geteuid())
-            restrict(place.child(QFile::decodeName(name)));
+            restrict(folder.child(QFile::decodeName(name)));
     }
     ::closedir(entries);
 }
@@ -280,19 +318,19 @@ bool setMode(int descriptor, const FolderItem& file, mode_t mode)
     return modeChanged(::fchmod(descriptor, mode), file);
 }
 
-QString foreignOwnership(const FolderItem& item)
+Judgement judge(const FolderItem& item, const std::optional<FolderItem>& tightening)
 {
-    const QByteArray path = nativePath(item);
+    const Way way =
+        follow(nativePath(item), Judging::On, tightening ? nativePath(*tightening) : QByteArray());
+    Judgement judged{QFile::decodeName(way.place), way.problem, way.untilTightened};
     struct stat info {};
-    const bool exists = ::stat(path.constData(), &info) == 0;
-    if (exists && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
-        return {};
-    const QString problem = follow(path, Judging::On).problem;
-    if (!problem.isEmpty())
-        return problem;
-    if (exists && info.st_uid != ::geteuid())
-        return QStringLiteral("it belongs to another account");
-    return {};
+    if (way.place.isEmpty() || ::stat(way.place.constData(), &info) != 0)
+        return judged;
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+        judged.problem.clear();
+    else if (judged.problem.isEmpty() && info.st_uid != ::geteuid())
+        judged.problem = QStringLiteral("it belongs to another account");
+    return judged;
 }
 
 QString placeOf(const FolderItem& item)

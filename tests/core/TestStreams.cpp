@@ -1,5 +1,4 @@
 #include "platform/core/FolderItem.h"
-#include "platform/core/PrivateFiles.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
 #include "tests/support/FileSizeLimit.h"
@@ -13,7 +12,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 class TestStreams : public QObject {
     Q_OBJECT
@@ -29,8 +27,6 @@ private slots:
     void oddFilesAreLeftAlone();
     void linksAreSavedThroughOnlyToFilesOfTheUsersOwn_data();
     void linksAreSavedThroughOnlyToFilesOfTheUsersOwn();
-    void oneRuleForEveryFolderOnTheWay_data();
-    void oneRuleForEveryFolderOnTheWay();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
     void privateFileKeepsOnlyItsOwnersBits_data();
@@ -312,128 +308,6 @@ void TestStreams::linksAreSavedThroughOnlyToFilesOfTheUsersOwn()
     TextInputStream in;
     QVERIFY(in.open(file));
     QCOMPARE(in.readLine(), QStringLiteral("new"));
-}
-
-namespace {
-
-// The accounts these rows play: the user, neither root nor "nobody", and another account.
-constexpr uid_t User = 65533;
-constexpr uid_t Another = 65534;
-
-// The effective account of this process for the checks, while it lasts; root's again after.
-class ActingAs {
-public:
-    explicit ActingAs(uid_t uid) : m_acting(::seteuid(uid) == 0) {}
-    ~ActingAs()
-    {
-        if (m_acting)
-            static_cast<void>(::seteuid(0));
-    }
-    ActingAs(const ActingAs&) = delete;
-    ActingAs& operator=(const ActingAs&) = delete;
-    bool acting() const { return m_acting; }
-
-private:
-    bool m_acting;
-};
-
-} // namespace
-
-void TestStreams::oneRuleForEveryFolderOnTheWay_data()
-{
-    // Made in this order: "path mode", the user's unless "root" or "another" follows, or
-    // "path -> target" for a link of the user's own.
-    QTest::addColumn<QStringList>("made");
-    QTest::addColumn<QString>("supportFolder");
-    // The first folder on its way that another account could replace what it holds in, and how;
-    // empty when there is none. %1 stands for the test's folder.
-    QTest::addColumn<QString>("problem");
-    const QString ofAnother = QStringLiteral("it is in %1/folder, a folder of another account");
-    const QString anyone = QStringLiteral(", a folder that every account may change");
-    const QString folderAnyone = QStringLiteral("it is in %1/folder") + anyone;
-    QTest::newRow("the user's") << QStringList{"folder 0700"} << "folder/Vellodrin" << QString();
-    QTest::newRow("root's, as /home") << QStringList{"folder 0755 root"} << "folder/Vellodrin" << QString();
-    QTest::newRow("another account's")
-        << QStringList{"folder 0755 another"} << "folder/Vellodrin" << ofAnother;
-    QTest::newRow("another account's, in the middle of the way")
-        << QStringList{"folder 0755 another", "folder/a 0755", "folder/a/b 0700"} << "folder/a/b/Vellodrin"
-        << ofAnother;
-    QTest::newRow("root's, every account may change it")
-        << QStringList{"folder 0777 root"} << "folder/Vellodrin" << folderAnyone;
-    QTest::newRow("root's, every account may change it, sticky, as /tmp")
-        << QStringList{"folder 01777 root"} << "folder/Vellodrin" << QString();
-    QTest::newRow("the user's, every account may change it")
-        << QStringList{"folder 0777"} << "folder/Vellodrin" << folderAnyone;
-    QTest::newRow("the user's, every account may change it, two levels up")
-        << QStringList{"folder 0777", "folder/a 0700"} << "folder/a/Vellodrin" << folderAnyone;
-    QTest::newRow("the user's, every account may change it, sticky, two levels up")
-        << QStringList{"folder 01777", "folder/a 0700"} << "folder/a/Vellodrin" << QString();
-    QTest::newRow("root's, every account may change it, three levels up")
-        << QStringList{"folder 0777 root", "folder/a 0700", "folder/a/b 0700"} << "folder/a/b/Vellodrin"
-        << folderAnyone;
-    QTest::newRow("link into a dotfiles folder")
-        << QStringList{"home 0755", "home/dotfiles 0755", "home/dotfiles/share 0700", "home/.local 0700",
-                       "home/.local/share -> ../dotfiles/share"}
-        << "home/.local/share/Vellodrin" << QString();
-    QTest::newRow("link into a folder below a sticky one, as /tmp")
-        << QStringList{"tmp 01777 root", "tmp/mine 0700", "home 0700", "home/data -> ../tmp/mine"}
-        << "home/data/Vellodrin" << QString();
-    QTest::newRow("link to a support folder two levels below a folder every account may change")
-        << QStringList{"open 0777", "open/a 0700", "open/a/Vellodrin 0700", "home 0700",
-                       "home/Vellodrin -> ../open/a/Vellodrin"}
-        << "home/Vellodrin" << QStringLiteral("it is a link into %1/open") + anyone;
-    QTest::newRow("link to nothing yet, below a folder every account may change")
-        << QStringList{"open 0777", "open/a 0700", "home 0700", "home/Vellodrin -> ../open/a/Vellodrin"}
-        << "home/Vellodrin" << QStringLiteral("it is a link into %1/open") + anyone;
-    QTest::newRow("link in a folder every account may change")
-        << QStringList{"open 0777", "home 0700", "open/data -> ../home"} << "open/data/Vellodrin"
-        << QStringLiteral("it is in %1/open") + anyone;
-    QTest::newRow("link in a folder every account may change, reached through another link")
-        << QStringList{"open 0777", "open/a 0700", "home 0700", "open/a/data -> ../../home", "mine -> open/a"}
-        << "mine/data/Vellodrin" << QStringLiteral("it is a link into %1/open") + anyone;
-}
-
-// Whoever may change what a folder on the way holds could swap the rest of the way for their own:
-// a support folder, and a file saved through a link, are judged by every folder from the root down,
-// those links are in as well as those they lead through.
-void TestStreams::oneRuleForEveryFolderOnTheWay()
-{
-    QFETCH(QStringList, made);
-    QFETCH(QString, supportFolder);
-    QFETCH(QString, problem);
-    if (::geteuid() != 0)
-        QSKIP("Only root can act as another account");
-    QTemporaryDir dir;
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    problem.replace(QStringLiteral("%1"), dir.path());
-    for (const QString& entry : made) {
-        const QStringList parts = entry.split(QLatin1Char(' '));
-        const QString path = dir.path() + QLatin1Char('/') + parts[0];
-        const QByteArray native = QFile::encodeName(path);
-        if (parts[1] == QStringLiteral("->")) {
-            QVERIFY(QFile::link(parts[2], path));
-            QCOMPARE(::lchown(native.constData(), User, User), 0);
-            continue;
-        }
-        QCOMPARE(::mkdir(native.constData(), 0700), 0);
-        const uid_t owner = parts.size() < 3 ? User : parts[2] == QStringLiteral("root") ? uid_t(0) : Another;
-        QCOMPARE(::chown(native.constData(), owner, owner), 0);
-        QCOMPARE(::chmod(native.constData(), parts[1].toUInt(nullptr, 8)), 0);
-    }
-    // Saving through a link to where the support folder is, or would be, goes the same way.
-    const FolderItem link(dir.path() + QStringLiteral("/Preferences.txt"));
-    QVERIFY(QFile::link(dir.path() + QLatin1Char('/') + supportFolder, link.absolutePath()));
-
-    const ActingAs user(User);
-    QVERIFY(user.acting());
-    QCOMPARE(PrivateFiles::foreignOwnership(FolderItem(dir.path() + QLatin1Char('/') + supportFolder)),
-             problem);
-    // What the caller held before has no say.
-    QString saving = QStringLiteral("an earlier problem");
-    const std::optional<QString> place = PrivateFiles::savingPlace(link, saving);
-    QCOMPARE(saving,
-             QString(problem).replace(QStringLiteral("it is in "), QStringLiteral("it is a link into ")));
-    QCOMPARE(place.has_value(), problem.isEmpty());
 }
 
 void TestStreams::readingStopsAtItsBound_data()

@@ -85,9 +85,10 @@ enum class Standing {
     LinkIntoFolderOfAnotherAccount,
     OfAnotherAccount,
     LinkToFolderOfTheUser,
-    LinkToFileOfTheUser, // in a folder of the user's own, as a dotfiles folder
-    LinkLoop,            // a link to itself
-    ChainOfLinks,        // to such a file, as many links as the system follows
+    LinkToFileOfTheUser,  // in a folder of the user's own, as a dotfiles folder
+    LinkOfAnotherAccount, // to such a file or folder, the link another account's
+    LinkLoop,             // a link to itself
+    ChainOfLinks,         // to such a file, as many links as the system follows
     ChainOfLinksPastTheLimit,
 };
 
@@ -302,6 +303,10 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
     // Saved through the link, which stays.
     QTest::newRow("Preferences.txt: link to a file of the user's")
         << "Preferences.txt" << Standing::LinkToFileOfTheUser << QStringList() << true;
+    QTest::newRow("Preferences.txt: link of another account")
+        << "Preferences.txt" << Standing::LinkOfAnotherAccount
+        << QStringList{unsaved + QStringLiteral("it is reached through <path>, a link of another account")}
+        << true;
     QTest::newRow("Preferences.txt: chain of 40 links to a file of the user's")
         << "Preferences.txt" << Standing::ChainOfLinks << QStringList() << true;
     QTest::newRow("Preferences.txt: chain of 41 links")
@@ -335,6 +340,11 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
     QTest::newRow("database: another account's")
         << "vellodrin" << Standing::OfAnotherAccount
         << QStringList{refusedDatabase.arg(QStringLiteral("it belongs to another account"))} << false;
+    QTest::newRow("database: link of another account")
+        << "vellodrin" << Standing::LinkOfAnotherAccount
+        << QStringList{refusedDatabase.arg(
+               QStringLiteral("it is reached through <path>, a link of another account"))}
+        << false;
 
     // A pipe or a folder locks as a file does; a link is refused.
     QTest::newRow(".lock: pipe") << ".lock" << Standing::Pipe << QStringList() << true;
@@ -367,6 +377,11 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart_data()
         << QStringList{refusedFolder.arg(QStringLiteral("it belongs to another account"))} << false;
     QTest::newRow("support folder: link to a folder of the user's")
         << "" << Standing::LinkToFolderOfTheUser << QStringList() << true;
+    QTest::newRow("support folder: link of another account")
+        << "" << Standing::LinkOfAnotherAccount
+        << QStringList{refusedFolder.arg(
+               QStringLiteral("it is reached through <path>, a link of another account"))}
+        << false;
 }
 
 // Each start ends, with its message or the fallback, within a bound; the entry is left as it was,
@@ -406,6 +421,7 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         break;
     case Standing::LinkToFolderOfTheUser:
     case Standing::LinkToFileOfTheUser:
+    case Standing::LinkOfAnotherAccount:
         QVERIFY(QDir().mkpath(mine));
         QVERIFY(QFile::rename(path, mine + QLatin1Char('/') +
                                         (name.isEmpty() ? QStringLiteral("Vellodrin") : name)));
@@ -414,6 +430,8 @@ void TestDataKept::oddOrForeignEntriesNeverHoldUpTheStart()
         // As a dotfiles folder may leave it.
         if (name.isEmpty())
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        if (standing == Standing::LinkOfAnotherAccount && !OddFiles::giveToAnotherAccount(path))
+            QSKIP("Only root can give a link to another account");
         break;
     case Standing::ChainOfLinks:
     case Standing::ChainOfLinksPastTheLimit: {

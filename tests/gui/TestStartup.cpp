@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -42,6 +44,10 @@ enum class DataHome {
     BelowStickyAnyAccountMayChange,  // the same, 01777
     HomeOfAnotherAccount,            // ~/.local/share of the account whose HOME root runs with
     LinkIntoFolderAnyAccountMayChange,
+    LinkOfTheUsersInStickyFolder, // in a folder as /tmp, to a folder of the user's
+    LinkOfAnotherAccountInStickyFolder,
+    InFolderOfRootsGroup,          // root's, 0775, root's group, which holds no one else
+    InFolderOfGroupHoldingAnother, // root's, 02775, the group of "nobody"
 };
 
 QStringList tableNames(EmbeddedDatabase& db)
@@ -52,6 +58,37 @@ QStringList tableNames(EmbeddedDatabase& db)
     for (; rs && !rs->eof(); rs->moveNext())
         names << rs->idxField(1).stringValue();
     return names;
+}
+
+const QStringList LooseModes = {"folder 777", "Preferences.txt 666", "Domain.txt 666"};
+const QStringList PrivateModes = {"folder 700", "Preferences.txt 600", "Domain.txt 600"};
+
+// The modes of the support folder and of the files of LooseModes in it, links followed.
+QStringList modesIn(const QString& folder)
+{
+    QStringList modes{QStringLiteral("folder %1").arg(TestFiles::modeOf(folder), 0, 8)};
+    for (const QString& entry : LooseModes.mid(1)) {
+        const QString name = entry.section(QLatin1Char(' '), 0, 0);
+        modes << QStringLiteral("%1 %2").arg(name).arg(TestFiles::modeOf(folder + QLatin1Char('/') + name), 0,
+                                                       8);
+    }
+    return modes;
+}
+
+// A support folder of the user's that others could change, as a umask of 000 leaves it, where the data
+// home is there to hold it; false when it is not.
+bool makeLooseFolder(const QString& folder)
+{
+    if (!QFileInfo(QFileInfo(folder).path()).isDir())
+        return false;
+    QDir().mkpath(folder);
+    for (const QString& entry : LooseModes.mid(1)) {
+        const QString file = folder + QLatin1Char('/') + entry.section(QLatin1Char(' '), 0, 0);
+        TestFiles::write(FolderItem(file), QByteArray());
+        ::chmod(QFile::encodeName(file).constData(), 0666);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    return true;
 }
 
 void makeDatabase(const QString& path, const QString& key)
@@ -78,7 +115,9 @@ private slots:
     void foldersMadeOnTheWayArePrivate();
     void supportFolderWhereOthersCouldChangeItIsRefused_data();
     void supportFolderWhereOthersCouldChangeItIsRefused();
+    void keepsToThePlaceItJudged();
     void modeChangesTheFileSystemRefusesAreNoObstacle();
+    void folderTheFileSystemKeepsOpenIsRefused();
     void readOnlySupportFolderStaysReadOnly();
     void databaseThatCannotBeOpened_data();
     void databaseThatCannotBeOpened();
@@ -278,9 +317,21 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused_data()
     QTest::newRow("link into a folder any account may change")
         << DataHome::LinkIntoFolderAnyAccountMayChange
         << QStringLiteral("it is a link into %1/open, a folder that every account may change");
+    QTest::newRow("link of the user's in a sticky folder")
+        << DataHome::LinkOfTheUsersInStickyFolder << QString();
+    QTest::newRow("link of another account in a sticky folder")
+        << DataHome::LinkOfAnotherAccountInStickyFolder
+        << QStringLiteral("it is reached through %1/open/data, a link of another account");
+    QTest::newRow("data home in a folder of root's group") << DataHome::InFolderOfRootsGroup << QString();
+    QTest::newRow("data home in a folder of a group that holds another account")
+        << DataHome::InFolderOfGroupHoldingAnother
+        << QStringLiteral(
+               "it is in %1/open, a folder that the group %2 may change, which holds another account");
 }
 
-// Refused before anything is written: no folder made, no file.
+// Refused before anything is written or changed: no folder made, no file, and a support folder of
+// the user's that others could change, 0777 with files 0666, keeps its modes. Where the program
+// runs, that folder is made private.
 void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
 {
     QFETCH(DataHome, dataHome);
@@ -291,6 +342,7 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
     problem.replace(QStringLiteral("%1"), base);
     const QString others = base + QStringLiteral("/others");
     const QString open = base + QStringLiteral("/open");
+    const QString mine = base + QStringLiteral("/mine");
     QString data = base + QStringLiteral("/data");
     // The folder the support folder would be made in, or found in.
     QString watched = open;
@@ -342,11 +394,41 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
         QVERIFY(QDir().mkpath(data));
         QVERIFY(QFile::link(open + QStringLiteral("/Vellodrin"), data + QStringLiteral("/Vellodrin")));
         break;
+    case DataHome::LinkOfTheUsersInStickyFolder:
+    case DataHome::LinkOfAnotherAccountInStickyFolder:
+        QVERIFY(QDir().mkpath(open));
+        QVERIFY(QDir().mkpath(mine));
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+        data = open + QStringLiteral("/data");
+        QVERIFY(QFile::link(mine, data));
+        if (dataHome == DataHome::LinkOfAnotherAccountInStickyFolder && !OddFiles::giveToAnotherAccount(data))
+            QSKIP("Only root can give a link to another account");
+        watched = mine;
+        break;
+    case DataHome::InFolderOfRootsGroup:
+    case DataHome::InFolderOfGroupHoldingAnother: {
+        const bool shared = dataHome == DataHome::InFolderOfGroupHoldingAnother;
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody || nobody->pw_gid == 0)
+            QSKIP("Only root can give a folder to the group of another account");
+        const gid_t gid = shared ? nobody->pw_gid : 0;
+        problem.replace(QStringLiteral("%2"), QString::fromLocal8Bit(::getgrgid(gid)->gr_name));
+        data = open + QStringLiteral("/a");
+        QVERIFY(QDir().mkpath(data));
+        QCOMPARE(::chown(QFile::encodeName(open).constData(), 0, gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), shared ? 02775 : 0775), 0);
+        watched = data;
+        break;
+    }
     }
     if (dataHome == DataHome::HomeOfAnotherAccount)
         environment.unset("XDG_DATA_HOME");
     else
         environment.set("XDG_DATA_HOME", data.toUtf8());
+    const QString support = data + QStringLiteral("/Vellodrin");
+    const bool loose = makeLooseFolder(support);
+    if (loose)
+        QCOMPARE(modesIn(support), LooseModes);
     const QString before =
         OddFiles::describe(watched) + OddFiles::describe(open + QStringLiteral("/Vellodrin"));
 
@@ -354,8 +436,12 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
     QCOMPARE(App().isQuitting(), !problem.isEmpty());
     if (problem.isEmpty()) {
         QVERIFY(run.dialogs.messages().isEmpty());
+        if (loose)
+            QCOMPARE(modesIn(support), PrivateModes);
         return;
     }
+    if (loose)
+        QCOMPARE(modesIn(support), LooseModes);
     QCOMPARE(
         run.dialogs.messages(),
         QStringList{QStringLiteral("Vellodrin will not use the folder %1/Vellodrin: %2.\n\nAnother account "
@@ -363,6 +449,41 @@ void TestStartup::supportFolderWhereOthersCouldChangeItIsRefused()
                                    "Vellodrin has to quit.")
                         .arg(data, problem)});
     QCOMPARE(OddFiles::describe(watched) + OddFiles::describe(open + QStringLiteral("/Vellodrin")), before);
+}
+
+// Once judged, the support folder's place is where everything is opened and saved: a link on the
+// way that is led elsewhere while the program runs (its owner may, in a folder such as /tmp) leads
+// nothing there.
+void TestStartup::keepsToThePlaceItJudged()
+{
+    ProgramRun run;
+    EnvironmentOverride environment;
+    const QString base = run.environment.path();
+    const QString open = base + QStringLiteral("/open");
+    const QString judged = base + QStringLiteral("/judged/Vellodrin");
+    const QString elsewhere = base + QStringLiteral("/elsewhere/Vellodrin");
+    for (const QString& folder : {open, judged, elsewhere})
+        QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+    TestFiles::write(FolderItem(elsewhere + QStringLiteral("/Preferences.txt")), "elsewhere\n");
+    const QString link = open + QStringLiteral("/data");
+    QVERIFY(QFile::link(QFileInfo(judged).path(), link));
+    environment.set("XDG_DATA_HOME", link.toUtf8());
+    const QString before = OddFiles::describe(elsewhere);
+
+    run.start();
+    QVERIFY(!App().isQuitting());
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(QFileInfo(elsewhere).path(), link));
+    WindowP().EditFieldA5a->setText(QStringLiteral("Kept"));
+    WindowP().RecordSettings();
+    QVERIFY(run.dialogs.messages().isEmpty());
+    QCOMPARE(App().dFdr->absolutePath(), judged);
+    QCOMPARE(App().myDB2->databaseFile()->absolutePath(), judged + QStringLiteral("/vellodrin"));
+    QCOMPARE(
+        TestFiles::contents(FolderItem(judged + QStringLiteral("/Preferences.txt"))).split('\n').value(8),
+        QByteArray("Kept"));
+    QCOMPARE(OddFiles::describe(elsewhere), before);
 }
 
 // On vfat or exFAT as desktops mount them every mode change fails; the folder and the files are
@@ -396,6 +517,24 @@ void TestStartup::modeChangesTheFileSystemRefusesAreNoObstacle()
         QCOMPARE(run.readSettings().value(8), subject);
     }
     QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+// A support folder open to others that the file system keeps open: what others could have put in it
+// is no more the user's alone after the start than before, and is not used.
+void TestStartup::folderTheFileSystemKeepsOpenIsRefused()
+{
+    ProgramRun run;
+    run.storeAddresses({}, {"b@example.com"});
+    QCOMPARE(::chmod(QFile::encodeName(run.supportFolder()).constData(), 0777), 0);
+    const RefusedModeChanges refused(run.environment.path());
+    run.start();
+    QVERIFY(App().isQuitting());
+    QCOMPARE(
+        run.dialogs.messages(),
+        QStringList{QStringLiteral("Vellodrin will not use the database file %1: it is in %2, a folder that "
+                                   "every account may change.\n\nAnother account could read or change the "
+                                   "addresses kept there, so Vellodrin has to quit.")
+                        .arg(run.databasePath(), run.supportFolder())});
 }
 
 // A folder the user made read-only loses what others may do there, and gains nothing.
@@ -529,33 +668,46 @@ void TestStartup::storedListsLoad()
 void TestStartup::readAheadTakesOnlyAFolderTheStartKeeps_data()
 {
     QTest::addColumn<mode_t>("dataHomeMode");
+    // Whether the data home holds a link of the user's own to the folder, kept in a dotfiles folder.
+    QTest::addColumn<bool>("linked");
     QTest::addColumn<bool>("readAhead");
-    QTest::newRow("loose folder of the user's own") << mode_t(0700) << true;
-    QTest::newRow("in a data home every account may change") << mode_t(0777) << false;
+    QTest::newRow("loose folder of the user's own") << mode_t(0700) << false << true;
+    QTest::newRow("loose folder of the user's own, through a link") << mode_t(0700) << true << true;
+    QTest::newRow("in a data home every account may change") << mode_t(0777) << false << false;
 }
 
-// The read-ahead makes a loose support folder private first, as the start does, and reads it; it
-// reads nothing from a folder the start refuses, and leaves the data home as it is.
+// The read-ahead makes a loose support folder private first, as the start does, and reads it where
+// the start keeps it: at its place, a link resolved. It reads nothing from a folder the start
+// refuses, and leaves that folder, and the data home, as they are.
 void TestStartup::readAheadTakesOnlyAFolderTheStartKeeps()
 {
     QFETCH(mode_t, dataHomeMode);
+    QFETCH(bool, linked);
     QFETCH(bool, readAhead);
     ProgramRun run;
     run.storeAddresses({}, {"b@example.com"});
-    const QString folder = run.supportFolder();
-    QCOMPARE(::chmod(QFile::encodeName(run.databasePath()).constData(), 0666), 0);
+    QString folder = run.supportFolder();
+    if (linked) {
+        const QString dotfiles = run.environment.path() + QStringLiteral("/dotfiles");
+        QVERIFY(QDir().mkpath(dotfiles));
+        QVERIFY(QDir().rename(folder, dotfiles + QStringLiteral("/Vellodrin")));
+        QVERIFY(QFile::link(dotfiles + QStringLiteral("/Vellodrin"), folder));
+        folder = dotfiles + QStringLiteral("/Vellodrin");
+    }
+    const QString database = folder + QStringLiteral("/vellodrin");
+    QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0666), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     QCOMPARE(::chmod(QFile::encodeName(run.environment.dataHome()).constData(), dataHomeMode), 0);
 
-    StartOpeningAddressDatabase();
+    QCOMPARE(StartOpeningAddressDatabase().isEmpty(), readAhead);
     const std::unique_ptr<EmbeddedDatabase> db = TakeAddressDatabase(FolderItem(folder));
     QVERIFY(db->connect());
     const StoredAddressRows rows = TakeStoredAddressRows(*db);
     QCOMPARE(bool(rows.recipients), readAhead);
     if (readAhead)
         QCOMPARE(rows.recipients->texts, QList<QStringList>({{"b@example.com"}}));
-    QCOMPARE(TestFiles::modeOf(folder), mode_t(0700));
-    QCOMPARE(TestFiles::modeOf(run.databasePath()), mode_t(0600));
+    QCOMPARE(TestFiles::modeOf(folder), readAhead ? mode_t(0700) : mode_t(0777));
+    QCOMPARE(TestFiles::modeOf(database), readAhead ? mode_t(0600) : mode_t(0666));
     QCOMPARE(TestFiles::modeOf(run.environment.dataHome()), dataHomeMode);
 }
 

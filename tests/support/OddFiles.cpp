@@ -71,7 +71,7 @@ bool giveToAnotherAccount(const QString& path)
 {
     const passwd* nobody = ::getpwnam("nobody");
     return ::geteuid() == 0 && nobody && nobody->pw_uid != 0 &&
-           ::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+           ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
 bool makeFolderOfAnotherAccount(const QString& path)

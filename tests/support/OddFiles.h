@@ -21,7 +21,8 @@ QString describe(const QString& path);
 // Makes the folder, and gives it to another account ("nobody"); false when this process may not
 // (only root may).
 bool makeFolderOfAnotherAccount(const QString& path);
-// Gives the file or folder to that other account; false when this process may not.
+// Gives the file, folder or link (not what it leads to) to that other account; false when this
+// process may not.
 bool giveToAnotherAccount(const QString& path);
 
 } // namespace OddFiles

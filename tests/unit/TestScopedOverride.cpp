@@ -1,10 +1,12 @@
 #include "platform/core/ScopedOverride.h"
 #include "platform/core/ScriptService.h"
+#include "platform/core/UserDatabase.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/Dialogs.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeScripts.h"
+#include "tests/support/FakeUserDatabase.h"
 
 #include <QTest>
 
@@ -51,6 +53,11 @@ struct ScriptsSeam {
     static const ScriptService* inUse() { return &ScriptService::instance(); }
 };
 
+struct UserDatabaseSeam {
+    using Type = UserDatabase;
+    static const UserDatabase* inUse() { return &UserDatabase::current(); }
+};
+
 } // namespace
 
 class TestScopedOverride : public QObject {
@@ -89,6 +96,8 @@ void TestScopedOverride::eachSeamTakesItsFake()
         checkNesting<FakeDesktop, DesktopSeam>();
     if (!QTest::currentTestFailed())
         checkNesting<FakeScripts, ScriptsSeam>();
+    if (!QTest::currentTestFailed())
+        checkNesting<FakeUserDatabase, UserDatabaseSeam>();
 }
 
 QTEST_MAIN(TestScopedOverride)
