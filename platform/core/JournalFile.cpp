@@ -4,12 +4,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,18 @@ namespace {
 constexpr char temporarySuffix[] = ".XXXXXX";
 // mkostemp puts as many letters and digits in the place of the X's.
 constexpr int temporaryLetters = sizeof temporarySuffix - 2;
+
+// Whether the name is one mkostemp makes for the file: its name, a dot, then exactly that many ASCII
+// letters or digits. Matched by hand: a regular expression would keep its library in memory for the
+// whole run.
+bool isTemporaryName(QStringView name, QStringView file)
+{
+    if (name.size() != file.size() + 1 + temporaryLetters || !name.startsWith(file) ||
+        name.at(file.size()) != QLatin1Char('.'))
+        return false;
+    return std::all_of(name.end() - temporaryLetters, name.end(),
+                       [](QChar c) { return c.unicode() < 128 && std::isalnum(c.unicode()); });
+}
 } // namespace
 
 JournalFile::~JournalFile()
@@ -110,16 +123,13 @@ void JournalFile::removeHalfMade(const FolderItem& file)
     const std::optional<FolderItem> folder = file.parent();
     if (!folder)
         return;
-    const QRegularExpression temporary(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.name()) +
-                                            QStringLiteral("\\.[A-Za-z0-9]{%1}").arg(temporaryLetters)));
     const QDir dir(folder->absolutePath());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat found {};
         // Looked at once more right before it goes, the entry itself rather than what a link there
         // leads to. One that cannot go now (a read-only file system) is tried again at the next start.
-        if (temporary.match(name).hasMatch() && ::lstat(path.constData(), &found) == 0 &&
+        if (isTemporaryName(name, file.name()) && ::lstat(path.constData(), &found) == 0 &&
             S_ISREG(found.st_mode) && found.st_uid == ::geteuid())
             ::unlink(path.constData());
     }

@@ -66,9 +66,13 @@ int LockedTemporaryFolder::removeAbandoned(const QString& parent, const QString&
 {
     int removed = 0;
     const QDir folder(parent);
-    const QStringList names = folder.entryList(
-        {prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    // Matched by hand: a name filter would have Qt compile a regular expression, whose library then
+    // stays in memory for the whole run.
+    const QStringList names =
+        folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
+        if (!name.startsWith(prefix))
+            continue;
         const QString path = folder.filePath(name);
         const int descriptor = openFolder(QFile::encodeName(path));
         if (descriptor < 0)

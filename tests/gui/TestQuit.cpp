@@ -325,8 +325,8 @@ void TestQuit::halfMadeRecordGoesAtTheNextStart()
     QStringList gone{record + QStringLiteral(".AbC123")};
     TestFiles::write(FolderItem(gone.first()), recorded.left(30));
     QStringList kept;
-    for (const char* suffix : {".bak", ".ABCDEFG", ".AbC12", ".AbC-12"}) {
-        kept << record + QLatin1String(suffix);
+    for (const char* suffix : {".bak", ".ABCDEFG", ".AbC12", ".AbC-12", ".AbC1\u00e9"}) {
+        kept << record + QString::fromUtf8(suffix);
         TestFiles::write(FolderItem(kept.last()), "kept");
     }
     kept << record + QStringLiteral(".Dir456");
